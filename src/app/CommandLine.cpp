@@ -1,0 +1,63 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: sirens [flags]\n"
+         "  --help               show this help and exit\n"
+         "  --headless           run without a window\n"
+         "  --frames N           headless: run N frames at 1/60 s, then exit\n"
+         "  --config-dir DIR     keep settings in DIR (default $XDG_CONFIG_HOME/sirens)\n"
+         "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* flag) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--frames") {
+      const std::string* v = value("--frames");
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, cl.frames) || cl.frames < 0) {
+        error = "--frames needs a whole number of at least 0, got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--config-dir") {
+      const std::string* v = value("--config-dir");
+      if (!v) return std::nullopt;
+      cl.configDir = *v;
+    } else if (a == "--data-dir") {
+      const std::string* v = value("--data-dir");
+      if (!v) return std::nullopt;
+      cl.dataDir = *v;
+    } else {
+      error = "unknown flag '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+}  // namespace app

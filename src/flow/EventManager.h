@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "flow/Accessors.h"
+#include "platform/core/Event.h"
+
+// Named, argument-free events ("InvisibleAbility", "PlayerVisible", ...). One component in the
+// scene holds the registry.
+class EventManager : public engine::ComponentOf<EventManager> {
+ public:
+  static constexpr std::string_view kTypeName = "EventManager";
+
+  EventManager() = default;
+  // A copy starts with an empty registry: listeners belong to the instance they joined.
+  EventManager(const EventManager& other) : ComponentOf(other) {}
+
+  // The registry of the loaded scene; logs an error and yields nothing when there is none.
+  static EventManager* instance();
+
+  template <typename C>
+  static void StartListening(const std::string& eventName, C* owner, void (C::*listener)()) {
+    if (EventManager* manager = instance()) manager->m_events[eventName].Add(owner, listener);
+  }
+  template <typename C>
+  static void StopListening(const std::string& eventName, C* owner, void (C::*listener)()) {
+    EventManager* manager = Live();
+    if (!manager) {
+      engine::Log::Error("EventManager: eventManager is null");
+      return;
+    }
+    auto it = manager->m_events.find(eventName);
+    if (it != manager->m_events.end()) it->second.Remove(owner, listener);
+  }
+  static void TriggerEvent(const std::string& eventName);
+
+  void OnDestroy() override;
+
+ private:
+  static EventManager* Live();
+  std::map<std::string, engine::Event<>, std::less<>> m_events;
+  static inline engine::Ref<EventManager> s_instance;
+};

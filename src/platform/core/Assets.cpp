@@ -1,0 +1,86 @@
+#include "platform/core/Assets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::filesystem::path& RootPath() {
+  static std::filesystem::path root = std::filesystem::path(SIRENS_SOURCE_DIR) / "assets";
+  return root;
+}
+
+// Line and column (both from 1) of a byte offset.
+std::string Position(const std::string& text, size_t byte) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+}  // namespace
+
+void Assets::SetRoot(std::filesystem::path root) {
+  RootPath() = std::move(root);
+  Clear();
+}
+
+const std::filesystem::path& Assets::Root() { return RootPath(); }
+
+std::string Assets::Normalise(const std::string& path) {
+  std::string p = path;
+  while (!p.empty() && p.front() == '/') p.erase(p.begin());
+  if (p.size() > 5 && p.compare(p.size() - 5, 5, ".json") == 0) p.resize(p.size() - 5);
+  return p;
+}
+
+std::filesystem::path Assets::FileOf(const std::string& path) {
+  return RootPath() / (Normalise(path) + ".json");
+}
+
+bool Assets::Exists(const std::string& path) {
+  return std::filesystem::is_regular_file(FileOf(path));
+}
+
+nlohmann::json Assets::ReadJson(const std::string& path) {
+  const std::filesystem::path file = FileOf(path);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AssetError("asset " + file.string() + ": file not found");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw AssetError("asset " + file.string() + ": malformed JSON at " + Position(text, e.byte) +
+                     ": " + e.what());
+  }
+}
+
+std::vector<std::string> Assets::List(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::filesystem::path dir = RootPath() / Normalise(folder);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string prefix = Normalise(folder);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  for (std::string& n : names) n = prefix + n;
+  return names;
+}
+
+std::map<Assets::Key, std::shared_ptr<void>>& Assets::Cache() {
+  static std::map<Key, std::shared_ptr<void>> cache;
+  return cache;
+}
+
+}  // namespace engine

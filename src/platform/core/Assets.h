@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// A definition file that is missing or cannot be decoded. The message names the file and, for
+// malformed JSON, the line and column.
+class AssetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// JSON definitions under the assets folder, loaded once per path and shared: every holder of
+// "CarProperties/Cars/X" sees the same instance and its run-time fields. A type T is read with
+// `void from_json(const nlohmann::json&, T&)`.
+class Assets {
+ public:
+  // The folder that holds the definitions (default: the source tree's assets/).
+  static void SetRoot(std::filesystem::path root);
+  static const std::filesystem::path& Root();
+
+  // The file of a path: "AbilityItems/ShieldAbilityItem" ->
+  // <root>/AbilityItems/ShieldAbilityItem.json
+  static std::filesystem::path FileOf(const std::string& path);
+  static bool Exists(const std::string& path);
+  // Parses one file; throws AssetError.
+  static nlohmann::json ReadJson(const std::string& path);
+  // The asset paths of a folder's files, in file-name order.
+  static std::vector<std::string> List(const std::string& folder);
+
+  template <typename T>
+  static T* Load(const std::string& path) {
+    auto& slot = Cache()[{std::type_index(typeid(T)), Normalise(path)}];
+    if (!slot) {
+      auto asset = std::make_shared<T>();
+      const nlohmann::json json = ReadJson(path);
+      try {
+        from_json(json, *asset);
+      } catch (const nlohmann::json::exception& e) {
+        throw AssetError("asset " + FileOf(path).string() + ": " + e.what());
+      }
+      slot = asset;
+    }
+    return static_cast<T*>(slot.get());
+  }
+
+  template <typename T>
+  static std::vector<T*> LoadAll(const std::string& folder) {
+    std::vector<T*> out;
+    for (const std::string& path : List(folder)) out.push_back(Load<T>(path));
+    return out;
+  }
+
+  // Forgets every loaded instance (tests; the next Load reads the file again).
+  static void Clear() { Cache().clear(); }
+
+ private:
+  static std::string Normalise(const std::string& path);
+  using Key = std::pair<std::type_index, std::string>;
+  static std::map<Key, std::shared_ptr<void>>& Cache();
+};
+
+}  // namespace engine

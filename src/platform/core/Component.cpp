@@ -1,0 +1,33 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const { return m_gameObject->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (m_enabled == enabled) return;
+  m_enabled = enabled;
+  if (!m_gameObject || !m_gameObject->activeInHierarchy()) return;
+  if (enabled) {
+    Engine::Current().Activate(*this);
+  } else {
+    Engine::Current().Deactivate(*this);
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return m_enabled && m_gameObject && m_gameObject->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return Engine::Current().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) { Engine::Current().StopRoutine(handle); }
+void Component::StopAllRoutines() { Engine::Current().StopRoutines(*this); }
+
+}  // namespace engine

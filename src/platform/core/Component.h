@@ -1,0 +1,115 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+// Behaviour attached to a GameObject. The engine calls the lifecycle methods in the order
+// written down in docs/frame-order.md. Derive through ComponentOf<T> so that templates can copy it.
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  // SendMessage lands here; a component handles the names it knows and ignores the rest.
+  virtual void OnMessage(std::string_view /*name*/, const std::any& /*argument*/) {}
+
+  // A field-by-field copy, for templates; ComponentOf<T> provides it.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  // Rewrites references to objects of a template into references to their copies.
+  virtual void RemapReferences(const RefRemap& /*remap*/) {}
+
+  GameObject& gameObject() const { return *m_gameObject; }
+  Transform& transform() const;
+
+  bool enabled() const { return m_enabled; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInParent() const;
+
+  // Starts a timed routine owned by this component; it ends with the component.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  GameObject* m_gameObject = nullptr;
+  bool m_enabled = true;
+  bool m_awoken = false;
+  bool m_started = false;
+  bool m_destroyed = false;      // marked for removal at the end of the frame
+  bool m_enabledCalled = false;  // OnEnable called without a matching OnDisable
+  bool m_startQueued = false;
+};
+
+// CRTP helper giving a component its copy function.
+template <typename Derived, typename Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace engine
+
+#include "platform/core/GameObject.h"
+
+namespace engine {
+
+template <typename T>
+T* Component::GetComponent() const {
+  return m_gameObject->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return m_gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return m_gameObject->GetComponentsInChildren<T>(includeInactive);
+}
+template <typename T>
+T* Component::GetComponentInParent() const {
+  return m_gameObject->GetComponentInParent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,515 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::map<std::string, SceneBuilder, std::less<>>& SceneRegistry() {
+  static std::map<std::string, SceneBuilder, std::less<>> scenes;
+  return scenes;
+}
+
+template <typename T, typename Pred>
+void EraseIf(std::vector<T>& v, Pred pred) {
+  v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+}  // namespace
+
+Engine::Engine() {
+  assert(!g_current && "only one engine at a time");
+  g_current = this;
+  Time::Reset();
+  Input::state() = InputState{};
+}
+
+Engine::~Engine() {
+  // Tear the scene down with the usual callbacks, so subscribers let go of their events.
+  for (auto& root : m_roots) MarkForRemoval(root.get());
+  RemoveMarked();
+  for (RunningRoutine& r : m_routines) r.handle.destroy();
+  m_routines.clear();
+  m_templates.clear();
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine");
+  return *g_current;
+}
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::RemoveFixedStepSystem(FixedStepSystem* system) {
+  EraseIf(m_fixedSystems, [system](FixedStepSystem* s) { return s == system; });
+}
+
+// ---------------------------------------------------------------------------------- the frame
+
+void Engine::Frame(float realDt) {
+  ++Time::frameCount;
+
+  // 1. Input.
+  InputState& input = Input::state();
+  input.BeginFrame();
+  if (m_input) m_input->Fill(input, realDt);
+
+  // 2. Time.
+  Time::unscaledDeltaTime = realDt;
+  Time::unscaledTime += realDt;
+  Time::deltaTime = std::min(realDt, Time::maximumDeltaTime) * Time::timeScale;
+  Time::time += Time::deltaTime;
+
+  // 3. Physics steps.
+  RunFixedSteps();
+
+  // 4. Start.
+  StartPending();
+
+  // 5. Update.
+  JoinPending();
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    Component* c = m_components[i];
+    if (c->m_started && c->isActiveAndEnabled()) c->Update();
+  }
+
+  // 6. Routines.
+  ResumeRoutines();
+
+  // 7. LateUpdate.
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    Component* c = m_components[i];
+    if (c->m_started && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+
+  // 8. Draw.
+  if (m_backend) m_backend->Draw();
+
+  // 9. End of frame.
+  EndOfFrame();
+}
+
+void Engine::RunFixedSteps() {
+  const float step = Time::fixedDeltaTime;
+  if (step <= 0.0f) return;
+  m_fixedAccumulator += Time::deltaTime;
+  const float frameDelta = Time::deltaTime;
+  // A small tolerance so that steps summing to a whole frame are not lost to rounding.
+  while (m_fixedAccumulator + 1e-7 >= step) {
+    m_fixedAccumulator -= step;
+    Time::fixedTime += step;
+    Time::inFixedStep = true;
+    Time::deltaTime = step;
+    for (size_t i = 0; i < m_components.size(); ++i) {
+      Component* c = m_components[i];
+      if (c->m_started && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (FixedStepSystem* system : m_fixedSystems) system->Step(step);
+    Time::inFixedStep = false;
+    Time::deltaTime = frameDelta;
+  }
+  if (m_fixedAccumulator < 0.0) m_fixedAccumulator = 0.0;
+}
+
+void Engine::StartPending() {
+  // Index loop: a Start may enable or create components that start in this same pass.
+  for (size_t i = 0; i < m_startQueue.size(); ++i) {
+    Component* c = m_startQueue[i];
+    if (c->m_started || !c->isActiveAndEnabled()) continue;
+    c->m_started = true;
+    c->Start();
+  }
+  EraseIf(m_startQueue, [](Component* c) {
+    if (!c->m_started) return false;
+    c->m_startQueued = false;
+    return true;
+  });
+}
+
+void Engine::JoinPending() {
+  if (m_joining.empty()) return;
+  m_components.insert(m_components.end(), m_joining.begin(), m_joining.end());
+  m_joining.clear();
+}
+
+void Engine::EndOfFrame() {
+  if (!m_delayed.empty()) {
+    for (DelayedRemoval& d : m_delayed)
+      if (GameObject* o = d.object.Get(); o && Time::time >= d.due) {
+        MarkForRemoval(o);
+        d.object.Reset();
+      }
+    EraseIf(m_delayed, [](const DelayedRemoval& d) { return !d.object; });
+  }
+  RemoveMarked();
+  if (m_structureDirty) {
+    EraseIf(m_routines, [](RunningRoutine& r) {
+      if (!r.stopped) return false;
+      r.handle.destroy();
+      return true;
+    });
+    m_structureDirty = false;
+  }
+  JoinPending();
+  if (m_sceneRequested) {
+    m_sceneRequested = false;
+    ReplaceScene(m_pendingScene);
+  }
+}
+
+// ------------------------------------------------------------------------------------ objects
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  GameObject* object = owned.get();
+  if (parent) {
+    object->m_parent = parent;
+    object->m_isTemplate = parent->m_isTemplate;
+    parent->m_children.push_back(std::move(owned));
+  } else {
+    m_roots.push_back(std::move(owned));
+  }
+  if (!object->m_isTemplate) Register(object);
+  object->RefreshActive(parent ? parent->m_activeInHierarchy : true);
+  return object;
+}
+
+GameObject* Engine::CreateTemplate(std::string name) {
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  owned->m_isTemplate = true;
+  m_templates.push_back(std::move(owned));
+  return m_templates.back().get();
+}
+
+GameObject* Engine::FindTemplate(std::string_view name) const {
+  for (const auto& t : m_templates)
+    if (t->name() == name) return t.get();
+  return nullptr;
+}
+
+void Engine::Register(GameObject* object) {
+  object->m_inScene = true;
+  m_objects.push_back(object);
+}
+
+void Engine::Register(Component* component) { m_joining.push_back(component); }
+
+void Engine::Activate(Component& c) {
+  if (c.m_enabledCalled) return;
+  c.m_enabledCalled = true;
+  if (!c.m_started && !c.m_startQueued) {
+    c.m_startQueued = true;
+    m_startQueue.push_back(&c);
+  }
+  c.OnEnable();
+}
+
+void Engine::Deactivate(Component& c) {
+  if (!c.m_enabledCalled) return;
+  c.m_enabledCalled = false;
+  c.OnDisable();
+}
+
+std::unique_ptr<GameObject> Engine::DetachObject(GameObject* object) {
+  auto& siblings = object->m_parent ? object->m_parent->m_children
+                                    : (object->m_isTemplate ? m_templates : m_roots);
+  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+    if (it->get() != object) continue;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    siblings.erase(it);
+    object->m_parent = nullptr;
+    return owned;
+  }
+  return nullptr;
+}
+
+void Engine::AdoptRoot(std::unique_ptr<GameObject> object) {
+  (object->m_isTemplate ? m_templates : m_roots).push_back(std::move(object));
+}
+
+GameObject* Engine::Copy(const GameObject& original, GameObject* parent, RefRemap& remap,
+                         std::vector<GameObject*>& created) {
+  std::unique_ptr<GameObject> owned(new GameObject(original.m_name));
+  GameObject* copy = owned.get();
+  copy->m_tag = original.m_tag;
+  copy->m_layer = original.m_layer;
+  copy->m_activeSelf = original.m_activeSelf;
+  copy->m_transform.SetLocalPosition(original.m_transform.localPosition());
+  copy->m_transform.SetLocalRotation(original.m_transform.localRotation());
+  copy->m_transform.SetLocalScale(original.m_transform.localScale());
+  copy->m_parent = parent;
+  if (parent) {
+    parent->m_children.push_back(std::move(owned));
+  } else {
+    m_roots.push_back(std::move(owned));
+  }
+  Register(copy);
+  created.push_back(copy);
+  remap.Add(&original, copy);
+  for (const auto& component : original.m_components) {
+    std::unique_ptr<Component> c = component->Clone();
+    c->m_gameObject = copy;
+    remap.Add(component.get(), c.get());
+    copy->m_components.push_back(std::move(c));
+  }
+  for (const auto& child : original.m_children) Copy(*child, copy, remap, created);
+  return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
+  if (parent && parent->m_isTemplate) {
+    Log::Error("Instantiate: the parent of a copy must be a scene object");
+    return nullptr;
+  }
+  RefRemap remap;
+  std::vector<GameObject*> created;
+  GameObject* copy = Copy(original, parent, remap, created);
+  for (GameObject* o : created)
+    for (auto& c : o->m_components) {
+      c->RemapReferences(remap);
+      Register(c.get());
+    }
+  copy->RefreshActive(parent ? parent->m_activeInHierarchy : true);
+  return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position,
+                                const Quat& rotation, GameObject* parent) {
+  if (parent && parent->m_isTemplate) {
+    Log::Error("Instantiate: the parent of a copy must be a scene object");
+    return nullptr;
+  }
+  RefRemap remap;
+  std::vector<GameObject*> created;
+  GameObject* copy = Copy(original, parent, remap, created);
+  copy->m_transform.SetPositionAndRotation(position, rotation);
+  for (GameObject* o : created)
+    for (auto& c : o->m_components) {
+      c->RemapReferences(remap);
+      Register(c.get());
+    }
+  copy->RefreshActive(parent ? parent->m_activeInHierarchy : true);
+  return copy;
+}
+
+void Engine::Destroy(GameObject* object, double delaySeconds) {
+  if (!object) return;
+  if (object->m_isTemplate) {
+    Log::Error("Destroy: templates are not removed (" + object->name() + ")");
+    return;
+  }
+  if (delaySeconds > 0.0) {
+    m_delayed.push_back({object, Time::time + delaySeconds});
+    return;
+  }
+  MarkForRemoval(object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->m_destroyed) return;
+  component->m_destroyed = true;
+  m_markedComponents.push_back(component);
+}
+
+void Engine::MarkForRemoval(GameObject* object) {
+  if (object->m_destroyed) return;
+  object->m_destroyed = true;
+  m_marked.push_back(object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (object) object->root()->m_dontDestroyOnLoad = true;
+}
+
+namespace {
+void MarkSubtree(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (const auto& child : o.children()) MarkSubtree(*child, out);
+}
+}  // namespace
+
+void Engine::RemoveMarked() {
+  if (m_marked.empty() && m_markedComponents.empty()) return;
+  // Callbacks first; they may mark more objects, which this loop then also removes.
+  std::vector<GameObject*> doomed;
+  for (size_t i = 0; i < m_marked.size(); ++i) {
+    const size_t first = doomed.size();
+    MarkSubtree(*m_marked[i], doomed);
+    for (size_t k = first; k < doomed.size(); ++k) {
+      GameObject* o = doomed[k];
+      o->m_destroyed = true;
+      for (auto& c : o->m_components) c->m_destroyed = true;
+    }
+    for (size_t k = first; k < doomed.size(); ++k)
+      for (size_t j = 0; j < doomed[k]->m_components.size(); ++j) {
+        Component& c = *doomed[k]->m_components[j];
+        Deactivate(c);
+        if (c.m_awoken) c.OnDestroy();
+      }
+  }
+  for (size_t i = 0; i < m_markedComponents.size(); ++i) {
+    Component* c = m_markedComponents[i];
+    if (c->m_gameObject->m_destroyed) continue;  // goes with its object
+    Deactivate(*c);
+    if (c->m_awoken) c->OnDestroy();
+  }
+
+  auto isDoomed = [](Component* c) { return c->m_destroyed; };
+  EraseIf(m_components, isDoomed);
+  EraseIf(m_joining, isDoomed);
+  EraseIf(m_startQueue, isDoomed);
+  EraseIf(m_objects, [](GameObject* o) { return o->m_destroyed; });
+  for (RunningRoutine& r : m_routines)
+    if (r.owner->m_destroyed) r.stopped = true;
+  EraseIf(m_routines, [](RunningRoutine& r) {
+    if (!r.stopped) return false;
+    r.handle.destroy();
+    return true;
+  });
+
+  for (size_t i = 0; i < m_markedComponents.size(); ++i) {
+    Component* c = m_markedComponents[i];
+    if (c->m_gameObject->m_destroyed) continue;
+    auto& list = c->m_gameObject->m_components;
+    EraseIf(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  }
+  m_markedComponents.clear();
+  // Only the tops of removed subtrees are detached; their children go with them.
+  for (GameObject* o : m_marked)
+    if (!o->m_parent || !o->m_parent->m_destroyed) DetachObject(o);
+  m_marked.clear();
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (GameObject* o : m_objects)
+    if (o->activeInHierarchy() && o->name() == name) return o;
+  return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (GameObject* o : m_objects)
+    if (o->activeInHierarchy() && o->tag() == tag) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : m_objects)
+    if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
+  return out;
+}
+
+// ------------------------------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  SceneRegistry()[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasScene(std::string_view name) {
+  return SceneRegistry().find(name) != SceneRegistry().end();
+}
+
+void Engine::LoadScene(std::string name) {
+  m_pendingScene = std::move(name);
+  m_sceneRequested = true;
+}
+
+void Engine::LoadSceneImmediately(const std::string& name) { ReplaceScene(name); }
+
+void Engine::ReplaceScene(const std::string& name) {
+  auto it = SceneRegistry().find(name);
+  if (it == SceneRegistry().end()) {
+    Log::Error("Scene '" + name + "' couldn't be loaded: no such scene");
+    return;
+  }
+  for (auto& root : m_roots)
+    if (!root->m_dontDestroyOnLoad) MarkForRemoval(root.get());
+  RemoveMarked();
+  m_sceneName = name;
+  Time::sceneLoadTime = Time::time;
+  it->second();
+  JoinPending();
+}
+
+// ----------------------------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  if (!owner.m_gameObject || !owner.m_gameObject->activeInHierarchy() || owner.m_destroyed) {
+    Log::Warning("Routine couldn't be started because the object is inactive or removed");
+    h.destroy();
+    return {};
+  }
+  const uint64_t id = m_nextRoutineId++;
+  m_routines.push_back({&owner, h, id, false});
+  Resume(m_routines.back());
+  return {id};
+}
+
+void Engine::Resume(RunningRoutine& r) {
+  // The vector may grow while the routine runs, so keep the id, not the reference.
+  const uint64_t id = r.id;
+  Routine::Handle h = r.handle;
+  h.resume();
+  if (h.done()) {
+    for (RunningRoutine& entry : m_routines)
+      if (entry.id == id) entry.stopped = true;
+    m_structureDirty = true;
+  }
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+  for (RunningRoutine& r : m_routines)
+    if (r.id == handle.id) {
+      r.stopped = true;
+      m_structureDirty = true;
+    }
+}
+
+void Engine::StopRoutines(const Component& owner) {
+  for (RunningRoutine& r : m_routines)
+    if (r.owner == &owner) {
+      r.stopped = true;
+      m_structureDirty = true;
+    }
+}
+
+size_t Engine::routineCount() const {
+  size_t n = 0;
+  for (const RunningRoutine& r : m_routines)
+    if (!r.stopped) ++n;
+  return n;
+}
+
+void Engine::ResumeRoutines() {
+  const size_t count = m_routines.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (m_routines[i].stopped) continue;
+    const RoutineWait& wait = m_routines[i].handle.promise().wait;
+    if (wait.suspendedFrame >= Time::frameCount) continue;
+    bool ready = false;
+    switch (wait.kind) {
+      case RoutineWait::Kind::NextFrame:
+        ready = true;
+        break;
+      case RoutineWait::Kind::GameSeconds:
+        ready = Time::time >= wait.until - 1e-9;
+        break;
+      case RoutineWait::Kind::RealSeconds:
+        ready = Time::unscaledTime >= wait.until - 1e-9;
+        break;
+      case RoutineWait::Kind::Condition:
+        ready = !wait.condition || wait.condition();
+        break;
+    }
+    if (ready) Resume(m_routines[i]);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class InputSource;
+
+// A system stepped with the fixed physics step (the physics world).
+class FixedStepSystem {
+ public:
+  virtual ~FixedStepSystem() = default;
+  // One step of `dt` seconds, after every component's FixedUpdate; dispatches its callbacks.
+  virtual void Step(float dt) = 0;
+};
+
+// Draws the scene at step 8 of the frame (nothing, headless).
+class FrameBackend {
+ public:
+  virtual ~FrameBackend() = default;
+  virtual void Draw() = 0;
+};
+
+using SceneBuilder = std::function<void()>;
+
+// The runtime: owns the scene's objects, the templates, the routines, and runs frames in the
+// order of docs/frame-order.md. One engine is current at a time; static look-ups use it.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // One frame of `realDt` seconds of real time.
+  void Frame(float realDt);
+
+  void SetInputSource(InputSource* source) { m_input = source; }
+  void AddFixedStepSystem(FixedStepSystem* system) { m_fixedSystems.push_back(system); }
+  void RemoveFixedStepSystem(FixedStepSystem* system);
+  void SetBackend(FrameBackend* backend) { m_backend = backend; }
+
+  // --- objects ---
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // A template root: kept outside any scene, gets no callbacks, survives scene loads.
+  GameObject* CreateTemplate(std::string name);
+  GameObject* FindTemplate(std::string_view name) const;
+  // Deep copy of an object tree; references inside the tree point at the copy's counterparts.
+  GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  void Destroy(GameObject* object, double delaySeconds = 0.0);
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(GameObject* object);
+
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (GameObject* o : m_objects)
+      if (includeInactive || o->activeInHierarchy())
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* o : m_objects)
+      if (includeInactive || o->activeInHierarchy())
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  // Every scene object, in creation order (including those marked for removal this frame).
+  const std::vector<GameObject*>& objects() const { return m_objects; }
+
+  // --- scenes ---
+  static void RegisterScene(std::string name, SceneBuilder builder);
+  static bool HasScene(std::string_view name);
+  // Replaces the scene at the end of this frame; objects marked to survive stay.
+  void LoadScene(std::string name);
+  // Replaces the scene now (start-up and tests).
+  void LoadSceneImmediately(const std::string& name);
+  const std::string& sceneName() const { return m_sceneName; }
+
+  // --- routines ---
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutines(const Component& owner);
+  size_t routineCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct RunningRoutine {
+    Component* owner;
+    Routine::Handle handle;
+    uint64_t id;
+    bool stopped;
+  };
+  struct DelayedRemoval {
+    Ref<GameObject> object;
+    double due;
+  };
+
+  // Called by GameObject and Component as they join the scene or change state.
+  void Register(GameObject* object);
+  void Register(Component* component);
+  void Activate(Component& c);
+  std::unique_ptr<GameObject> DetachObject(GameObject* object);
+  void AdoptRoot(std::unique_ptr<GameObject> object);
+  void Deactivate(Component& c);
+
+  void RunFixedSteps();
+  void StartPending();
+  void JoinPending();
+  void ResumeRoutines();
+  void EndOfFrame();
+  void RemoveMarked();
+  void MarkForRemoval(GameObject* object);
+  void DestroyNow(GameObject* object);
+  void ReplaceScene(const std::string& name);
+  void Resume(RunningRoutine& r);
+  GameObject* Copy(const GameObject& original, GameObject* parent, RefRemap& remap,
+                   std::vector<GameObject*>& created);
+
+  InputSource* m_input = nullptr;
+  FrameBackend* m_backend = nullptr;
+  std::vector<FixedStepSystem*> m_fixedSystems;
+  double m_fixedAccumulator = 0.0;
+
+  std::vector<std::unique_ptr<GameObject>> m_roots;      // the scene's root objects
+  std::vector<std::unique_ptr<GameObject>> m_templates;  // template roots
+  std::vector<GameObject*> m_objects;                    // every scene object, creation order
+  std::vector<Component*> m_components;                  // the update list, creation order
+  std::vector<Component*> m_joining;                     // created this frame, not yet listed
+  std::vector<Component*> m_startQueue;                  // enabled, waiting for Start
+  std::vector<GameObject*> m_marked;                     // removal at the end of the frame
+  std::vector<Component*> m_markedComponents;
+  std::vector<DelayedRemoval> m_delayed;
+  std::vector<RunningRoutine> m_routines;
+  uint64_t m_nextRoutineId = 1;
+  bool m_structureDirty = false;
+
+  std::string m_sceneName;
+  std::string m_pendingScene;
+  bool m_sceneRequested = false;
+};
+
+// Shorthands for the current engine, as gameplay code uses them.
+inline GameObject* Instantiate(const GameObject& original, const Vec3& position,
+                               const Quat& rotation, GameObject* parent = nullptr) {
+  return Engine::Current().Instantiate(original, position, rotation, parent);
+}
+inline GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr) {
+  return Engine::Current().Instantiate(original, parent);
+}
+inline void Destroy(GameObject* object, double delaySeconds = 0.0) {
+  if (object) Engine::Current().Destroy(object, delaySeconds);
+}
+inline void Destroy(Component* component) {
+  if (component) Engine::Current().Destroy(component);
+}
+inline void DontDestroyOnLoad(GameObject* object) { Engine::Current().DontDestroyOnLoad(object); }
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : m_name(std::move(name)) {}
+GameObject::~GameObject() {
+  // Components go before children, and before the transform they may observe.
+  m_components.clear();
+  m_children.clear();
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  return Engine::Current().CreateObject(std::move(name), parent);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("GameObject " + m_name + ": layer must be 0 to 31, got " + std::to_string(layer));
+    return;
+  }
+  m_layer = layer;
+}
+
+void GameObject::SetActive(bool active) {
+  if (m_activeSelf == active) return;
+  m_activeSelf = active;
+  RefreshActive(m_parent ? m_parent->m_activeInHierarchy : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  const bool now = m_inScene && m_activeSelf && parentActive;
+  if (now != m_activeInHierarchy) {
+    m_activeInHierarchy = now;
+    Engine& engine = Engine::Current();
+    // Index loops: a callback may add components to this object.
+    for (size_t i = 0; i < m_components.size(); ++i) {
+      Component& c = *m_components[i];
+      if (now) {
+        if (!c.m_awoken) {
+          c.m_awoken = true;
+          c.Awake();
+        }
+        if (c.m_enabled && m_activeInHierarchy) engine.Activate(c);
+      } else {
+        engine.Deactivate(c);
+        engine.StopRoutines(c);
+      }
+    }
+  }
+  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActive(m_activeInHierarchy);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->m_gameObject = this;
+  m_components.push_back(std::move(component));
+  if (!m_inScene) return;
+  Engine& engine = Engine::Current();
+  engine.Register(c);
+  if (m_activeInHierarchy) {
+    c->m_awoken = true;
+    c->Awake();
+    if (c->m_enabled && m_activeInHierarchy) engine.Activate(*c);
+  }
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (const auto& child : m_children) {
+    if (child->m_name != head) continue;
+    if (slash == std::string_view::npos) return child.get();
+    if (GameObject* found = child->FindChild(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::root() {
+  GameObject* o = this;
+  while (o->m_parent) o = o->m_parent;
+  return o;
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+  if (parent == m_parent) return;
+  if (parent && parent->m_isTemplate != m_isTemplate) {
+    Log::Error("GameObject " + m_name + ": cannot move between a template and a scene");
+    return;
+  }
+  for (GameObject* p = parent; p; p = p->m_parent)
+    if (p == this) {
+      Log::Error("GameObject " + m_name + ": cannot become a child of its own descendant");
+      return;
+    }
+  const Vec3 worldPos = m_transform.position();
+  const Quat worldRot = m_transform.rotation();
+  Engine& engine = Engine::Current();
+  std::unique_ptr<GameObject> self = engine.DetachObject(this);
+  m_parent = parent;
+  if (parent) {
+    parent->m_children.push_back(std::move(self));
+  } else {
+    engine.AdoptRoot(std::move(self));
+  }
+  if (worldPositionStays) m_transform.SetPositionAndRotation(worldPos, worldRot);
+  RefreshActive(parent ? parent->m_activeInHierarchy : true);
+}
+
+void GameObject::SendMessage(std::string_view name, const std::any& argument) {
+  for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->OnMessage(name, argument);
+}
+
+}  // namespace engine

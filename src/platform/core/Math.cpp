@@ -1,0 +1,78 @@
+#include "platform/core/Math.h"
+
+#include <cmath>
+
+namespace engine {
+
+Quat Euler(float x, float y, float z) {
+  const Quat qx = glm::angleAxis(x * kDegToRad, Vec3(1, 0, 0));
+  const Quat qy = glm::angleAxis(y * kDegToRad, Vec3(0, 1, 0));
+  const Quat qz = glm::angleAxis(z * kDegToRad, Vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d < 0) d += 360.0f;
+  if (d >= 360.0f) d = 0.0f;
+  return d;
+}
+}  // namespace
+
+Vec3 EulerAngles(const Quat& q) {
+  // Decomposes R = Ry * Rx * Rz. With m the rotation matrix: m[2][1] = -sin(x) (column 2, row 1).
+  const glm::mat3 m = glm::mat3_cast(q);
+  const float sinX = Clamp(-m[2][1], -1.0f, 1.0f);
+  const float x = std::asin(sinX);
+  float y, z;
+  if (std::abs(sinX) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
+}
+
+Quat AngleAxis(float degrees, const Vec3& axis) {
+  return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+  const float len = glm::length(forward);
+  if (len < 1e-6f) return Quat(1, 0, 0, 0);
+  const Vec3 f = forward / len;
+  Vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+  if (glm::length(r) < 1e-6f) r = Vec3(1, 0, 0);
+  r = glm::normalize(r);
+  const Vec3 u = glm::cross(f, r);
+  glm::mat3 m;
+  m[0] = r;
+  m[1] = u;
+  m[2] = f;
+  return glm::normalize(glm::quat_cast(m));
+}
+
+float Angle(const Vec3& from, const Vec3& to) {
+  const float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+  if (denom < 1e-12f) return 0.0f;
+  return std::acos(Clamp(glm::dot(from, to) / denom, -1.0f, 1.0f)) * kRadToDeg;
+}
+
+float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
+  const float unsignedAngle = Angle(from, to);
+  const float sign = glm::dot(axis, glm::cross(from, to)) < 0 ? -1.0f : 1.0f;
+  return unsignedAngle * sign;
+}
+
+float WrapAngle(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d <= -180.0f) d += 360.0f;
+  return d;
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Base of everything a weak handle can point at (objects and components). Each live Object owns
+// a slot in a process-wide table; the slot's generation changes when the Object goes, so handles
+// to it read as missing from then on.
+class Object {
+ public:
+  Object();
+  Object(const Object&);
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
+
+  uint32_t slotIndex() const { return m_slot; }
+  uint32_t slotGeneration() const { return m_generation; }
+
+  static Object* Resolve(uint32_t index, uint32_t generation);
+  static size_t LiveCount();
+
+ private:
+  uint32_t m_slot;
+  uint32_t m_generation;
+};
+
+// A weak handle: an index and a generation. Reads as missing (null) once the target is gone.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) {  // NOLINT(google-explicit-constructor): a handle stands in for a pointer
+    if (target) {
+      m_index = target->slotIndex();
+      m_generation = target->slotGeneration();
+    }
+  }
+
+  T* Get() const {
+    if (m_generation == 0) return nullptr;
+    return static_cast<T*>(Object::Resolve(m_index, m_generation));
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const {
+    return m_index == o.m_index && m_generation == o.m_generation;
+  }
+  bool operator==(const T* p) const { return Get() == p; }
+  void Reset() { m_generation = 0; }
+
+ private:
+  uint32_t m_index = 0;
+  uint32_t m_generation = 0;  // 0: empty; live generations start at 1
+};
+
+// Maps objects of a template to their copies while a copy is made; components rewrite their
+// references to objects inside the template through it.
+class RefRemap {
+ public:
+  void Add(const Object* original, Object* copy) { m_map[original] = copy; }
+  Object* Find(const Object* original) const {
+    auto it = m_map.find(original);
+    return it == m_map.end() ? nullptr : it->second;
+  }
+  template <typename T>
+  void operator()(Ref<T>& ref) const {
+    if (Object* copy = Find(ref.Get())) ref = static_cast<T*>(copy);
+  }
+  template <typename T>
+  void operator()(T*& pointer) const {
+    if (Object* copy = Find(pointer)) pointer = static_cast<T*>(copy);
+  }
+  template <typename T>
+  void operator()(std::vector<T>& list) const {
+    for (auto& item : list) (*this)(item);
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> m_map;
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "platform/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+  GameObject* p = m_owner->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::Changed() {
+  if (m_observer) m_observer->OnTransformSet();
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  m_localPosition = p;
+  Changed();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+  m_localRotation = glm::normalize(q);
+  Changed();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  m_localScale = s;
+  Changed();
+}
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * m_localRotation : m_localRotation;
+}
+
+Vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? p->lossyScale() * m_localScale : m_localScale;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  const Transform* par = parent();
+  SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quat& q) {
+  const Transform* par = parent();
+  SetLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  const Transform* par = parent();
+  m_localPosition = par ? par->InverseTransformPoint(p) : p;
+  m_localRotation = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+  Changed();
+}
+
+void Transform::SetWorldPoseSilently(const Vec3& p, const Quat& q) {
+  const Transform* par = parent();
+  m_localPosition = par ? par->InverseTransformPoint(p) : p;
+  m_localRotation = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+}
+
+void Transform::Translate(const Vec3& delta, Space space) {
+  SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
+  const Quat r = Euler(eulerDegrees);
+  if (space == Space::Self) {
+    SetLocalRotation(m_localRotation * r);
+  } else {
+    SetRotation(r * rotation());
+  }
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+  const Quat r = AngleAxis(degrees, axis);
+  if (space == Space::Self) {
+    SetLocalRotation(m_localRotation * r);
+  } else {
+    SetRotation(r * rotation());
+  }
+}
+
+void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
+  const Vec3 dir = worldTarget - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+               glm::scale(Mat4(1.0f), m_localScale);
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  const Vec3 local = m_localRotation * (m_localScale * p) + m_localPosition;
+  const Transform* par = parent();
+  return par ? par->TransformPoint(local) : local;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  const Transform* par = parent();
+  const Vec3 inParent = par ? par->InverseTransformPoint(p) : p;
+  const Vec3 unrotated = glm::inverse(m_localRotation) * (inParent - m_localPosition);
+  return unrotated / m_localScale;
+}
+
+}  // namespace engine

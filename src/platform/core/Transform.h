@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+// Told when script code sets a transform, so that a physics body can follow at once.
+class TransformObserver {
+ public:
+  virtual ~TransformObserver() = default;
+  virtual void OnTransformSet() = 0;
+};
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of an object relative to its parent. +Z is forward, +X right and
+// +Y up; a positive yaw turns forward towards right (clockwise seen from above).
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : m_owner(&owner) {}
+
+  GameObject& gameObject() const { return *m_owner; }
+  Transform* parent() const;
+
+  const Vec3& localPosition() const { return m_localPosition; }
+  const Quat& localRotation() const { return m_localRotation; }
+  const Vec3& localScale() const { return m_localScale; }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  Vec3 localEulerAngles() const { return EulerAngles(m_localRotation); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  Vec3 eulerAngles() const { return EulerAngles(rotation()); }
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+  void Translate(const Vec3& delta, Space space = Space::Self);
+  void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+  void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+  void LookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3(0, 1, 0));
+
+  Mat4 localToWorldMatrix() const;
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+  // Sets the world pose without telling the observer (physics writing poses back).
+  void SetWorldPoseSilently(const Vec3& p, const Quat& q);
+  void SetObserver(TransformObserver* observer) { m_observer = observer; }
+  TransformObserver* observer() const { return m_observer; }
+
+ private:
+  void Changed();
+
+  GameObject* m_owner;
+  Vec3 m_localPosition{0.0f};
+  Quat m_localRotation{1, 0, 0, 0};
+  Vec3 m_localScale{1.0f};
+  TransformObserver* m_observer = nullptr;
+};
+
+}  // namespace engine

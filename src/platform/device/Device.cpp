@@ -1,0 +1,39 @@
+#include "platform/device/Device.h"
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::filesystem::path XdgFolder(const char* variable, const char* fallbackUnderHome) {
+  const char* value = std::getenv(variable);
+  if (value && *value) return std::filesystem::path(value) / "sirens";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / fallbackUnderHome / "sirens";
+}
+
+const std::filesystem::path& Ensure(std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) Log::Error("Cannot create folder " + folder.string() + ": " + ec.message());
+  return folder;
+}
+
+std::filesystem::path& ConfigPath() {
+  static std::filesystem::path path = XdgFolder("XDG_CONFIG_HOME", ".config");
+  return path;
+}
+std::filesystem::path& DataPath() {
+  static std::filesystem::path path = XdgFolder("XDG_DATA_HOME", ".local/share");
+  return path;
+}
+}  // namespace
+
+const std::filesystem::path& Device::ConfigFolder() { return Ensure(ConfigPath()); }
+const std::filesystem::path& Device::PersistentDataPath() { return Ensure(DataPath()); }
+void Device::SetConfigFolder(std::filesystem::path folder) { ConfigPath() = std::move(folder); }
+void Device::SetPersistentDataPath(std::filesystem::path folder) { DataPath() = std::move(folder); }
+
+}  // namespace engine

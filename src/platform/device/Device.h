@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Where this installation keeps its files, and what build it is.
+class Device {
+ public:
+  // $XDG_CONFIG_HOME/sirens (default ~/.config/sirens): the settings store.
+  static const std::filesystem::path& ConfigFolder();
+  // $XDG_DATA_HOME/sirens (default ~/.local/share/sirens): save files and the embedded database.
+  static const std::filesystem::path& PersistentDataPath();
+  // Overrides (the --config-dir and --data-dir flags, tests). Folders are created when missing.
+  static void SetConfigFolder(std::filesystem::path folder);
+  static void SetPersistentDataPath(std::filesystem::path folder);
+
+  static std::string ApplicationVersion() { return SIRENS_VERSION; }
+};
+
+}  // namespace engine

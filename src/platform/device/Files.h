@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Writes a whole file atomically: a temporary file beside it is written, flushed to disk and
+// renamed over the target, so a crash leaves either the old or the new content. Returns false
+// (and sets `error`) when any step fails; the old file is then untouched.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         std::string* error = nullptr);
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+}  // namespace engine
