@@ -36,6 +36,8 @@ Engine::~Engine() {
   for (RunningRoutine& r : m_routines) r.handle.destroy();
   m_routines.clear();
   m_templates.clear();
+  // Modules last, newest first: later modules may rely on earlier ones.
+  while (!m_modules.empty()) m_modules.pop_back();
   g_current = nullptr;
 }
 

@@ -31,6 +31,13 @@ class FrameBackend {
   virtual void Draw() = 0;
 };
 
+// A per-engine service (the physics world, the audio mixer, ...), created on first use and
+// destroyed after the scene's objects, so components can still leave it in OnDisable/OnDestroy.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+};
+
 using SceneBuilder = std::function<void()>;
 
 // The runtime: owns the scene's objects, the templates, the routines, and runs frames in the
@@ -52,6 +59,21 @@ class Engine {
   void AddFixedStepSystem(FixedStepSystem* system) { m_fixedSystems.push_back(system); }
   void RemoveFixedStepSystem(FixedStepSystem* system);
   void SetBackend(FrameBackend* backend) { m_backend = backend; }
+
+  // The engine's instance of a module type, created on first use.
+  template <typename T>
+  T& Module() {
+    for (const auto& m : m_modules)
+      if (auto* t = dynamic_cast<T*>(m.get())) return *t;
+    m_modules.push_back(std::make_unique<T>());
+    return static_cast<T&>(*m_modules.back());
+  }
+  template <typename T>
+  T* FindModule() const {
+    for (const auto& m : m_modules)
+      if (auto* t = dynamic_cast<T*>(m.get())) return t;
+    return nullptr;
+  }
 
   // --- objects ---
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -138,6 +160,7 @@ class Engine {
   GameObject* Copy(const GameObject& original, GameObject* parent, RefRemap& remap,
                    std::vector<GameObject*>& created);
 
+  std::vector<std::unique_ptr<EngineModule>> m_modules;  // declared first: destroyed last
   InputSource* m_input = nullptr;
   FrameBackend* m_backend = nullptr;
   std::vector<FixedStepSystem*> m_fixedSystems;
