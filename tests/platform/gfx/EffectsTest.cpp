@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "platform/gfx/FlashingLight.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/ParticleSystem.h"
 #include "platform/gfx/TrailRenderer.h"
@@ -82,4 +83,19 @@ TEST_F(EffectsTest, TrailKeepsItsPointsWhenEmittingStopsUntilTheyAge) {
   EXPECT_FLOAT_EQ(trail->points().back().position.z, 9.0f);
   Frames(60);
   EXPECT_TRUE(trail->points().empty());
+}
+
+TEST_F(EffectsTest, LightBarLampsAlternateInOpposition) {
+  GameObject* bar = GameObject::Create("LightBar");
+  auto* left = GameObject::Create("Left", bar)->AddComponent<MeshRenderer>(MeshKind::Box);
+  auto* right = GameObject::Create("Right", bar)->AddComponent<MeshRenderer>(MeshKind::Box);
+  left->gameObject().AddComponent<FlashingLight>();
+  right->gameObject().AddComponent<FlashingLight>()->phase = 0.5f;
+  Frames(1);
+  EXPECT_EQ(left->sharedMaterial()->shading, Shading::Emissive);
+  const Color leftBefore = left->sharedMaterial()->color;
+  EXPECT_NE(leftBefore, right->sharedMaterial()->color);
+  Frames(15);  // half a period
+  EXPECT_NE(left->sharedMaterial()->color, leftBefore);
+  EXPECT_NE(left->sharedMaterial()->color, right->sharedMaterial()->color);
 }
