@@ -21,7 +21,7 @@ engine::GameObject* FindTemplateNamed(const CarItem& car, const std::string& nam
   return found;
 }
 
-engine::Vec4 ColorFrom(const nlohmann::json& json) {
+engine::Color ColorFrom(const nlohmann::json& json) {
   return {json.value("r", 0.0f), json.value("g", 0.0f), json.value("b", 0.0f),
           json.value("a", 0.0f)};
 }

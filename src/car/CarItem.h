@@ -8,7 +8,7 @@
 #include "car/EngineProperty.h"
 #include "car/SteeringProperty.h"
 #include "car/TiresProperty.h"
-#include "platform/core/Math.h"
+#include "platform/gfx/Color.h"
 
 namespace engine {
 class GameObject;
@@ -29,9 +29,9 @@ struct CarItem {
   bool Owned = false;
   bool Selected = false;
   bool IncludedInGame = false;
-  std::string CarTemplate;         // name of the drivable car's template
-  std::string Model;               // name of the garage display model's template
-  engine::Vec4 Color{0.0f};        // r, g, b, a
+  std::string CarTemplate;  // name of the drivable car's template
+  std::string Model;        // name of the garage display model's template
+  engine::Color Color = engine::Color::Clear();
   std::string specialAbilityItem;  // asset path of the ability that goes with the car
   const EngineProperty* Engine = nullptr;
   const SteeringProperty* Steering = nullptr;

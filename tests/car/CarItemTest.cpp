@@ -104,12 +104,12 @@ TEST_F(CarItemDecodingTest, MinimalCarTakesTheDefaultsAndSharesItsProperties) {
   EXPECT_EQ(a.MaxUpgradeLevel, 3);
   EXPECT_EQ(a.UpgradeLevelMaxPowerKs, std::vector<float>(3, 1.0f));
   EXPECT_EQ(a.UpgradeLevelPrices, std::vector<int>(3, 0));
-  EXPECT_EQ(a.Color, engine::Vec4(0.0f));
+  EXPECT_EQ(a.Color, engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_FALSE(a.Owned);
   EXPECT_EQ(a.Tires->objectName, "TireProperty");
   EXPECT_FLOAT_EQ(a.Tires->SlippingFriction, 1.0f);
   EXPECT_EQ(cars[1]->Engine, a.Engine);
-  EXPECT_EQ(cars[1]->Color, engine::Vec4(1.0f, 0.5f, 0.0f, 1.0f));
+  EXPECT_EQ(cars[1]->Color, engine::Color(1.0f, 0.5f, 0.0f, 1.0f));
 }
 
 TEST_F(CarItemDecodingTest, MissingFieldsAndMissingPropertiesAreAssetErrors) {
