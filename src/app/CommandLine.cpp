@@ -17,6 +17,7 @@ const char* UsageText() {
          "  --help               show this help and exit\n"
          "  --headless           run without a window\n"
          "  --frames N           headless: run N frames at 1/60 s, then exit\n"
+         "  --print-save         print the decrypted game data of the data folder and exit\n"
          "  --config-dir DIR     keep settings in DIR (default $XDG_CONFIG_HOME/sirens)\n"
          "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n";
 }
@@ -37,6 +38,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.help = true;
     } else if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--print-save") {
+      cl.printSave = true;
     } else if (a == "--frames") {
       const std::string* v = value("--frames");
       if (!v) return std::nullopt;

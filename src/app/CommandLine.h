@@ -10,7 +10,8 @@ namespace app {
 struct CommandLine {
   bool help = false;
   bool headless = false;
-  int frames = 0;  // headless: run this many frames of an empty scene, then exit
+  bool printSave = false;  // print the decrypted game data and exit
+  int frames = 0;          // headless: run this many frames of an empty scene, then exit
   std::optional<std::string> configDir;
   std::optional<std::string> dataDir;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/SaveTools.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -15,6 +16,7 @@ int RunHeadless(const app::CommandLine& cl) {
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");
+  std::printf("%s\n", app::LoadProfileLine(engine).c_str());
   for (int i = 0; i < cl.frames; ++i) engine.Frame(kHeadlessFrameTime);
   std::printf("frames=%d game_time=%.3f\n", cl.frames, engine::Time::time);
   return 0;
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   }
   if (cl->configDir) engine::Device::SetConfigFolder(*cl->configDir);
   if (cl->dataDir) engine::Device::SetPersistentDataPath(*cl->dataDir);
+  if (cl->printSave) return app::PrintSave();
   if (cl->headless) return RunHeadless(*cl);
   std::fprintf(stderr, "sirens: the windowed game is not built yet; use --headless\n");
   return 1;

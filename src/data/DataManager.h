@@ -22,8 +22,10 @@ class DataManager : public flow::Service<DataManager> {
  public:
   static constexpr std::string_view kTypeName = "DataManager";
 
+  static constexpr const char* kDefaultFileName = "/gameData.json";
+
   // Scene settings.
-  std::string fileName = "/gameData.json";
+  std::string fileName = kDefaultFileName;
   float TimeOut = 5.0f;  // seconds each loader waits for the hosted database
 
   std::optional<GameData> gameData;                      // absent until loaded
