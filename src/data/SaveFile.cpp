@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -64,11 +65,16 @@ std::optional<std::string> ReadPlainText(const std::filesystem::path& file,
 }
 
 void Write(const std::filesystem::path& file, std::string_view json) {
+  // What this process wrote last to each file: a current file equal to it is known to be good
+  // without decrypting it again. Saves run on the main thread only.
+  static std::map<std::filesystem::path, std::string> lastWritten;
   const std::string cipherText = MyCrypto::Encrypt(json);
-  if (const auto current = engine::ReadWholeFile(file); current && Decodes(*current))
+  if (const auto current = engine::ReadWholeFile(file);
+      current && !current->empty() && (lastWritten[file] == *current || Decodes(*current)))
     KeepAsBackup(file, *current);
   std::string error;
   if (!engine::WriteFileAtomically(file, cipherText, &error)) throw WriteError(error);
+  lastWritten[file] = cipherText;
 }
 
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
