@@ -143,7 +143,12 @@ engine::Routine DataManager::LoadGameData() {
   std::optional<GameData> latest = GetLatest(localGameData, serverGameData);
   if (!latest) {
     latest.emplace();
-    latest->LoadDefaultData();
+    try {
+      latest->LoadDefaultData();
+    } catch (const std::exception& e) {
+      // Broken definitions must not hold the game at the boot screen.
+      engine::Log::Error(std::string("<DataManager> The default data is incomplete: ") + e.what());
+    }
   }
   gameData = std::move(latest);
 }

@@ -26,7 +26,15 @@ TEST_F(SaveKillTest, KilledMidSaveLeavesTheOldOrTheNewRecord) {
   record.playerData.currency = 0;
   record.WriteToFile(file);
 
-  // The number of the write the child has started, shared with the parent.
+  // How long one save takes here, so the kills spread over a few saves whatever the machine.
+  const auto timing = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) record.WriteToFile(file);
+  const auto writeMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - timing)
+                                     .count() /
+                                 5;
+
+  // The number of the write the child has started, shared with the parent; -1 until it runs.
   auto* started =
       static_cast<std::atomic<int>*>(mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
                                           MAP_SHARED | MAP_ANONYMOUS, -1, 0));
@@ -34,20 +42,22 @@ TEST_F(SaveKillTest, KilledMidSaveLeavesTheOldOrTheNewRecord) {
   new (started) std::atomic<int>(0);
 
   std::mt19937 random(20240307);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+  std::uniform_int_distribution<int64_t> delayMicroseconds(0, 3 * writeMicroseconds + 100);
   int last = 0;
   int killedMidRun = 0;
   for (int round = 0; round < 200; ++round) {
-    started->store(last);
+    started->store(-1);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      started->store(last);
       for (int i = last + 1;; ++i) {
         record.playerData.currency = i;
         started->store(i);
         record.WriteToFile(file);
       }
     }
+    while (started->load() < 0) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     kill(child, SIGKILL);
     int status = 0;
