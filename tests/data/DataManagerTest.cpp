@@ -308,3 +308,32 @@ TEST_F(DataManagerTest, SetSelectedCarMarksOnlyTheMatchingRecord) {
   DataManager::SetSelectedCar(car);
   for (const CarData& record : manager->gameData->carData) EXPECT_FALSE(record.selected);
 }
+
+TEST_F(DataManagerTest, SignInThatNeverAnswersStillLoadsAfterTheTimeOut) {
+  fake->latencyFrames = 1000;
+  Saved(3, -1h).WriteToFile(GameFile());
+  Start(0.5f);
+  Frames(40);
+  EXPECT_FALSE(manager->playerIdentifier);
+  ASSERT_TRUE(manager->gameData);
+  EXPECT_EQ(manager->gameData->playerData.currency, 3);
+  EXPECT_EQ(g_loadedRaises, 1);
+  EXPECT_TRUE(fake->reads.empty());
+}
+
+TEST_F(DataManagerTest, TodaysRemoteDailyRecordWinsOverAnOlderLocalOne) {
+  DailyChallengeData local;
+  local.timeStamp = DateTimeText::FormatLocal(Noon() - 2h);
+  local.data.currentCount = 1;
+  local.WriteToFile(DailyFile());
+  DailyChallengeData remote = local;
+  remote.timeStamp = DateTimeText::FormatLocal(Noon() - 1h);
+  remote.data.currentCount = 6;
+  fake->Put("Players/test-player/DailyChallengesData/2024-3-7",
+            nlohmann::json::parse(remote.GetJsonGameData()));
+  Start();
+  Frames(3);
+  ASSERT_TRUE(manager->dailyChallengeData);
+  EXPECT_EQ(manager->dailyChallengeData->data.currentCount, 6);
+  EXPECT_EQ(manager->localDailyChallengeData, local);
+}
