@@ -35,8 +35,8 @@ std::string Quoted(const std::string& text) {
 
 std::string LoadProfileLine(engine::Engine& engine) {
   DataManager* data = DataManager::Instance();
-  // Enough frames for every loader to reach its time-out.
-  const int limit = static_cast<int>(data->TimeOut / kFrameTime) * 3 + 10;
+  // Enough frames for the sign-in and every loader to reach their time-outs.
+  const int limit = static_cast<int>((data->SignInTimeOut + data->TimeOut) / kFrameTime) + 10;
   for (int i = 0; i < limit && !(data->gameData && data->dailyChallengeData); ++i) {
     engine.Frame(kFrameTime);
     std::this_thread::sleep_for(std::chrono::duration<float>(kFrameTime));

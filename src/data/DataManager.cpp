@@ -75,7 +75,8 @@ engine::Routine DataManager::StartUp() {
     self->m_awaitingSignIn = false;
   });
   // A sign-in that never answers must not hold the game at the boot screen forever.
-  for (float waited = 0; m_awaitingSignIn && waited < TimeOut; waited += engine::Time::deltaTime)
+  for (float waited = 0; m_awaitingSignIn && waited < SignInTimeOut;
+       waited += engine::Time::deltaTime)
     co_await engine::NextFrame();
   m_awaitingSignIn = false;
 

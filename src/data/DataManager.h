@@ -26,7 +26,8 @@ class DataManager : public flow::Service<DataManager> {
 
   // Scene settings.
   std::string fileName = kDefaultFileName;
-  float TimeOut = 5.0f;  // seconds each loader waits for the hosted database
+  float TimeOut = 5.0f;         // seconds each loader waits for the hosted database
+  float SignInTimeOut = 10.0f;  // seconds start-up waits for the sign-in before going offline
 
   std::optional<GameData> gameData;                      // absent until loaded
   std::optional<DailyChallengeData> dailyChallengeData;  // absent until loaded

@@ -70,6 +70,7 @@ class DataManagerTest : public EngineTest {
   DataManager& Start(float timeOut = 0.5f) {
     manager = DataManager::Instance();
     manager->TimeOut = timeOut;
+    manager->SignInTimeOut = timeOut;
     return *manager;
   }
   std::string GameFile() const {
