@@ -25,9 +25,9 @@ int CountLiveCops() {
 
 RoundManager::RoundManager() : m_Random(engine::Random::Global().NextUInt()) {}
 
-RoundManager::Tier RoundManager::TierFor(float roundTime, const std::vector<int>& bounds) {
+RoundManager::Tier RoundManager::TierFor(double roundTime, const std::vector<int>& bounds) {
   auto bound = [&](size_t i) {
-    return i < bounds.size() ? static_cast<float>(bounds[i]) : static_cast<float>(bounds.back());
+    return static_cast<double>(i < bounds.size() ? bounds[i] : bounds.back());
   };
   if (bounds.empty()) return {0, 0.0f, 1.0f};
   if (roundTime <= bound(0)) return {0, 0.0f, bound(0)};
@@ -37,12 +37,12 @@ RoundManager::Tier RoundManager::TierFor(float roundTime, const std::vector<int>
   return {5, bound(4), bound(5)};
 }
 
-float RoundManager::MinimumCopsFor(float d, float current) {
-  if (d <= 0.2f) return 2;
-  if (d <= 0.4f) return 3;
-  if (d <= 0.6f) return 4;
-  if (d <= 0.8f) return 5;
-  if (d <= 1.0f) return 6;
+float RoundManager::MinimumCopsFor(double d, float current) {
+  if (d <= 0.2) return 2;
+  if (d <= 0.4) return 3;
+  if (d <= 0.6) return 4;
+  if (d <= 0.8) return 5;
+  if (d <= 1.0) return 6;
   return current;
 }
 
@@ -108,7 +108,7 @@ engine::GameObject* RoundManager::SpawnObject(const engine::GameObject& original
   return copy;
 }
 
-engine::GameObject* RoundManager::GetCopCar(float roundTime) {
+engine::GameObject* RoundManager::GetCopCar(double roundTime) {
   if (CopTemplates.empty()) return nullptr;
   const int newest = std::min(TierFor(roundTime, DifficultyIncrementTime).index,
                               static_cast<int>(CopTemplates.size()) - 1);
@@ -157,11 +157,10 @@ void RoundManager::CopCheck() {
       SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
   }
   const Tier tier = TierFor(m_TimeSinceRoundStart, DifficultyIncrementTime);
-  const float d = m_TimeSinceNewCopCount / (tier.upper - tier.lower);
+  const double d = m_TimeSinceNewCopCount / (tier.upper - tier.lower);
   m_MinNumberOfCopsAtTheSameTime = MinimumCopsFor(d, m_MinNumberOfCopsAtTheSameTime);
-  const float lastBound =
-      DifficultyIncrementTime.empty() ? 0.0f : static_cast<float>(DifficultyIncrementTime.back());
-  if (d >= 1.0f && m_TimeSinceRoundStart < lastBound) m_TimeSinceNewCopCount = 0;
+  const double lastBound = DifficultyIncrementTime.empty() ? 0.0 : DifficultyIncrementTime.back();
+  if (d >= 1.0 && m_TimeSinceRoundStart < lastBound) m_TimeSinceNewCopCount = 0;
   m_CopCarSpawnTimer = m_TimeBetweenCopSpawn;
 }
 

@@ -21,14 +21,14 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
 
   struct Tier {
     int index;
-    float lower;
-    float upper;
+    double lower;
+    double upper;
   };
   // The difficulty tier of a round time, with T0 ... T5 from DifficultyIncrementTime.
-  static Tier TierFor(float roundTime, const std::vector<int>& bounds);
+  static Tier TierFor(double roundTime, const std::vector<int>& bounds);
   // The minimum police count for a wave progress d (time in the wave over the tier's length);
   // `current` when d is past 1.
-  static float MinimumCopsFor(float d, float current);
+  static float MinimumCopsFor(double d, float current);
 
   RoundManager();
   RoundManager(const RoundManager& other) = default;
@@ -63,7 +63,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void AdManager_OnWatchedAd(bool success);
   void SpecialAbility_OnPlayerInvincible(bool invincible);
 
-  engine::GameObject* GetCopCar(float roundTime);
+  engine::GameObject* GetCopCar(double roundTime);
   engine::GameObject* Player() const { return m_Player.Get(); }
 
   // Scene settings.
@@ -86,13 +86,15 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   // Round state, readable by tests and the runner.
   bool m_RoundOver = true;
   float m_StartTimer = 0.0f;
-  float m_CopCarSpawnTimer = 0.0f;
+  // Round and wave times add up many frame times: kept in double so that the checks land just
+  // after whole multiples of the spawn period.
+  double m_CopCarSpawnTimer = 0.0;
   float m_LootboxSpawnTimer = 0.0f;
   float m_RandomCarSpawnTimer = 0.0f;
   float m_TimerAllowedStraightForward = 0.0f;
   engine::Vec3 carAngle{0, 0, 1};
-  float m_TimeSinceRoundStart = 0.0f;
-  float m_TimeSinceNewCopCount = 0.0f;
+  double m_TimeSinceRoundStart = 0.0;
+  double m_TimeSinceNewCopCount = 0.0;
   int m_NumOfCopsActive = 0;
   float m_MinNumberOfCopsAtTheSameTime = 2.0f;
   int m_NearMisses = 0;
