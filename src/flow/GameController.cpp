@@ -4,7 +4,9 @@
 
 #include "car/Health.h"
 #include "platform/device/Device.h"
+#include "round/RoundData.h"
 #include "scoring/ScoreManager.h"
+#include "services/PopupPanel.h"
 
 void GameController::Awake() {
   FirstWins::Awake();
@@ -81,7 +83,9 @@ void GameController::ShowMenus(bool showMainMenu, bool showGameplayMenu) {
     if (o) o->SetActive(showMainMenu);
 }
 
-void GameController::HideGameOverPanel() {}
+void GameController::HideGameOverPanel() {
+  if (PopupPanel* panel = PopupPanel::instance()) panel->HidePanel();
+}
 
 void GameController::StartGame() {
   m_IsPlaying = true;
@@ -105,8 +109,11 @@ void GameController::GameOver(bool withPanelDelay) {
 
 engine::Routine GameController::GameOverSequence(int score, float wait) {
   co_await engine::WaitForSeconds(wait);
-  (void)score;
   onAfterGameOverDelay.Raise();
+  if (PopupPanel* panel = PopupPanel::instance())
+    panel->Choice(
+        score, RoundData::numCoins, RoundData::numGems, [this] { Restart2(); },
+        [this] { GoMainMenu(); });
 }
 
 void GameController::Restart2() {
