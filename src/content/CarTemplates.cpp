@@ -303,7 +303,9 @@ void BuildPoliceCar(const json& tunables, const Common& common) {
   // Passing through this zone and out again is a near miss.
   GameObject* zone = GameObject::Create("NearMissZone", car);
   const Vec3 zoneSize = ReadVec3(tunables.at("nearMissZone"));
-  auto* trigger = zone->AddComponent<engine::BoxCollider>(zoneSize, Vec3(0, zoneSize.y * 0.5f, 0));
+  // Raised off the road so that it only meets cars, never the ground.
+  auto* trigger =
+      zone->AddComponent<engine::BoxCollider>(zoneSize, Vec3(0, zoneSize.y * 0.5f + 0.1f, 0));
   trigger->SetIsTrigger(true);
 }
 
