@@ -317,6 +317,8 @@ void BuildTrafficCar(const json& tunables, const Common& common) {
       *engine::Assets::Load<SteeringProperty>(tunables.at("steering").get<std::string>()),
       *engine::Assets::Load<TiresProperty>(tunables.at("tires").get<std::string>()), common);
   car->AddComponent<ForwardCarController>();
+  // It never steers, so its wheels stay pointing ahead.
+  car->GetComponent<WheelAnimation>()->LockAngle = true;
 }
 
 std::vector<GameObject*> TemplatesListedIn(const char* file) {

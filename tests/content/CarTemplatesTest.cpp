@@ -100,7 +100,10 @@ TEST_F(CarTemplatesTest, EachKindCarriesItsControllerAndTag) {
     EXPECT_LT(trigger->size().x, carSize.x + 6.0f);
     EXPECT_GT(trigger->size().z, carSize.z + 2.0f);
   }
-  for (GameObject* car : traffic) EXPECT_NE(car->GetComponent<ForwardCarController>(), nullptr);
+  for (GameObject* car : traffic) {
+    EXPECT_NE(car->GetComponent<ForwardCarController>(), nullptr);
+    EXPECT_TRUE(car->GetComponent<WheelAnimation>()->LockAngle) << "never steers";
+  }
 }
 
 TEST_F(CarTemplatesTest, PoliceToughnessRisesThroughTheList) {
