@@ -63,6 +63,10 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
   // Sleeping and static objects keep their bounds; whatever moves them updates them.
   m_bullet->world.setForceUpdateAllAabbs(false);
   m_bullet->world.setGravity(btVector3(0, -9.81f, 0));
+  // Friction along two fixed tangent directions per contact: with one direction along each
+  // point's slip, a box sliding fast over the ground picks up a spin (0.3 rad/s and more).
+  m_bullet->world.getSolverInfo().m_solverMode |=
+      SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
   gContactAddedCallback = &Bullet::OnContactAdded;
 
   m_layerNames[0] = "Default";
@@ -349,14 +353,14 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* body : m_bodies) body->ApplyDamping(dt);
   }
   SyncStandalone();
-  for (Rigidbody* body : m_bodies) body->m_preStepVelocity = body->velocity();
+  for (Rigidbody* body : m_bodies) body->BeforeStep();
   RefreshContactMaterials();
 
   // One internal step of exactly dt; no motion states, so no interpolation to keep in line.
   m_bullet->world.stepSimulation(dt, 0, dt);
 
   for (Rigidbody* body : m_bodies)
-    if (body->m_inBullet && !body->m_isKinematic && body->m_body->isActive()) body->WriteBackPose();
+    if (body->m_inBullet && !body->m_isKinematic && body->m_body->isActive()) body->AfterStep();
   DispatchContacts();
 }
 

@@ -33,6 +33,20 @@ TEST_F(PhysicsTest, LowerDynamicFrictionSlidesFarther) {
   EXPECT_NEAR(slippery, 8.2f, 0.8f);
 }
 
+TEST_F(PhysicsTest, PushedBoxSlidesStraightWithoutSpinning) {
+  Ground();
+  engine::Rigidbody* car = Box("Car", {0, 0.6f, 0}, {2, 1.2f, 4}, 1200.0f);
+  car->SetConstraints(RigidbodyConstraints::FreezeRotationX |
+                      RigidbodyConstraints::FreezeRotationZ);
+  for (int i = 0; i < 300; ++i) {
+    car->AddForce(car->transform().forward() * 9000.0f);
+    Steps(1);
+  }
+  EXPECT_GT(car->transform().position().z, 10.0f);
+  EXPECT_LT(engine::Angle(car->transform().forward(), Vec3(0, 0, 1)), 5.0f);
+  EXPECT_LT(std::abs(car->angularVelocity().y), 0.05f);
+}
+
 TEST_F(PhysicsTest, PrivateMaterialLeavesTheSharedOneAlone) {
   auto shared = std::make_shared<engine::PhysicMaterial>();
   shared->dynamicFriction = 0.5f;
