@@ -99,7 +99,7 @@ void Rigidbody::OnTransformSet() {
 
 void Rigidbody::SetMass(float mass) {
   if (!(mass > 0.0f)) {
-    Log::Error("Rigidbody " + gameObject().name() + ": mass must be positive");
+    Log::Error("Rigidbody: mass must be positive, got " + std::to_string(mass));
     return;
   }
   // Rescale now so impulses before the next rebuild already see the new mass.

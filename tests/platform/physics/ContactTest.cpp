@@ -62,6 +62,16 @@ TEST_F(PhysicsTest, DeactivatedObjectEndsItsContacts) {
   EXPECT_EQ(groundLog->Count("enter", "Box"), 2);
 }
 
+// Removes its object in Update and looks whether a ray still finds it before the frame ends.
+struct RemoveInUpdate : engine::ComponentOf<RemoveInUpdate> {
+  static inline bool hitBeforeEnd = false;
+  void Update() override {
+    engine::Destroy(&gameObject());
+    hitBeforeEnd = engine::Physics::Raycast({0, 20, 0}, {0, -1, 0}, 30.0f, engine::kAllLayers,
+                                            engine::QueryTriggerInteraction::Ignore);
+  }
+};
+
 // A box that slides through a trigger zone at constant speed, without gravity.
 class TriggerTest : public PhysicsTest {
  protected:
@@ -125,20 +135,12 @@ TEST_F(TriggerTest, RemovedObjectLeavesAtTheEndOfTheFrameWithoutEvents) {
   ASSERT_EQ(zoneLog->Count("trigger enter", "Runner"), 1);
 
   // Removed during the frame: still there until the frame ends.
-  struct RemoveInUpdate : engine::ComponentOf<RemoveInUpdate> {
-    bool hitBeforeEnd = false;
-    void Update() override {
-      engine::Destroy(&gameObject());
-      hitBeforeEnd = engine::Physics::Raycast({0, 20, 0}, {0, -1, 0}, 30.0f, engine::kAllLayers,
-                                              engine::QueryTriggerInteraction::Ignore);
-    }
-  };
-  auto* remover = runner->gameObject().AddComponent<RemoveInUpdate>();
+  runner->gameObject().AddComponent<RemoveInUpdate>();
   Steps(1);
+  EXPECT_TRUE(RemoveInUpdate::hitBeforeEnd);
   EXPECT_FALSE(engine::Physics::Raycast({0, 20, 0}, {0, -1, 0}, 30.0f, engine::kAllLayers,
                                         engine::QueryTriggerInteraction::Ignore));
   Steps(5);
   EXPECT_EQ(zoneLog->Count("trigger exit"), 0);
   EXPECT_EQ(engine::PhysicsWorld::Current().bodyCount(), 0u);
-  (void)remover;
 }

@@ -212,3 +212,29 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheParentBody) {
   EXPECT_NEAR(engine::Angle(root->transform().right(), Vec3(1, 0, 0)), 0.0f, 1.0f);
   EXPECT_NEAR(body->centerOfMass().x, 0.0f, 1e-5f);
 }
+
+TEST_F(PhysicsTest, KinematicBodyPushesWithoutYielding) {
+  Ground();
+  engine::Rigidbody* pusher = Box("Pusher", {-3, 1, 0}, {1, 2, 2}, 100.0f);
+  pusher->SetIsKinematic(true);
+  engine::Rigidbody* crate = Box("Crate", {0, 0.5f, 0});
+  for (int i = 0; i < 60; ++i) {
+    pusher->transform().Translate({0.1f, 0, 0}, engine::Space::World);
+    Steps(1);
+  }
+  EXPECT_NEAR(pusher->transform().position().x, 3.0f, 1e-4f);
+  EXPECT_NEAR(pusher->transform().position().y, 1.0f, 1e-4f);  // no gravity, no push back
+  EXPECT_GT(crate->transform().position().x, 3.4f);
+}
+
+TEST_F(PhysicsTest, TimeScaleSlowsTheSteps) {
+  engine::Rigidbody* body = Box("Body", {0, 0, 0});
+  body->SetUseGravity(false);
+  body->SetVelocity({1, 0, 0});
+  engine::Time::timeScale = 0.0f;
+  Frames(30);
+  EXPECT_EQ(body->transform().position().x, 0.0f);
+  engine::Time::timeScale = 0.5f;
+  Frames(60);  // one second of real time, half a second of game time
+  EXPECT_NEAR(body->transform().position().x, 0.5f, 0.021f);
+}
