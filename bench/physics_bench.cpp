@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -19,39 +18,20 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/AllocationCounter.h"
 
 // ------------------------------------------------------------------------ allocation counting
 
 namespace {
-size_t g_allocations = 0;
-
-void* Counted(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+// Bullet allocates through its own hooks, not operator new: count those too.
+size_t g_bulletAllocations = 0;
+void* BulletAlloc(size_t size) {
+  ++g_bulletAllocations;
+  return std::malloc(size ? size : 1);
 }
-void* CountedAligned(size_t size, size_t alignment) {
-  ++g_allocations;
-  if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment))
-    return p;
-  throw std::bad_alloc();
-}
-void* BulletAlloc(size_t size) { return Counted(size); }
 void BulletFree(void* p) { std::free(p); }
+size_t Allocations() { return bench::AllocationCount() + g_bulletAllocations; }
 }  // namespace
-
-void* operator new(size_t size) { return Counted(size); }
-void* operator new[](size_t size) { return Counted(size); }
-void* operator new(size_t size, std::align_val_t a) { return CountedAligned(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a) { return CountedAligned(size, size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 // ------------------------------------------------------------------------------- the scene
 
@@ -78,9 +58,9 @@ constexpr int kCountedSteps = 500;
 template <typename StepFn>
 void WarmUpAndCount(benchmark::State& state, StepFn step) {
   for (int i = 0; i < kWarmUpSteps; ++i) step();
-  const size_t before = g_allocations;
+  const size_t before = Allocations();
   for (int i = 0; i < kCountedSteps; ++i) step();
-  state.counters["allocs_per_step"] = double(g_allocations - before) / kCountedSteps;
+  state.counters["allocs_per_step"] = double(Allocations() - before) / kCountedSteps;
 }
 
 // --- through the runtime: whole frames of one fixed step each ---

@@ -1,0 +1,27 @@
+#include "platform/gfx/FlashingLight.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/gfx/MeshRenderer.h"
+
+namespace engine {
+
+int FlashingLight::StateAt(double time) const {
+  if (period <= 0.0f) return 0;
+  const double cycles = time / period + phase;
+  return cycles - std::floor(cycles) < 0.5 ? 0 : 1;
+}
+
+void FlashingLight::Start() {
+  if (auto* renderer = GetComponent<MeshRenderer>())
+    renderer->material().shading = Shading::Emissive;
+  Update();
+}
+
+void FlashingLight::Update() {
+  if (auto* renderer = GetComponent<MeshRenderer>())
+    renderer->material().color = StateAt(Time::time) == 0 ? first : second;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/gfx/Color.h"
+
+namespace engine {
+
+// A glow drawn over the picture at its object's position; 0 brightness hides it.
+class LensFlare : public ComponentOf<LensFlare> {
+ public:
+  float brightness = 1.0f;
+  Color color = Color::White();
+  float size = 1.0f;  // world units at brightness 1
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/gfx/Color.h"
+
+namespace engine {
+
+// The scene's directional light, shining along its object's forward (+Z).
+class Light : public ComponentOf<Light> {
+ public:
+  Color color = Color::White();
+  float intensity = 1.0f;
+  Color ambient = Color(0.45f, 0.48f, 0.55f);
+  bool shadows = true;
+  float shadowStrength = 0.6f;
+};
+
+}  // namespace engine

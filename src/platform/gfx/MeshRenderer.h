@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/gfx/Material.h"
+
+namespace engine {
+
+// The procedural meshes, each of unit size centred on the object: a 1x1x1 box, a cylinder and
+// a cone of diameter 1 and height 1 along Y, a sphere of diameter 1, a 1x1 quad facing up (+Y).
+enum class MeshKind { Box, Cylinder, Cone, Sphere, Quad };
+
+// Draws a mesh at the object's transform with a material. `sharedMaterial` is the material as
+// given (shared with every other holder); `material()` gives this renderer a private copy on
+// first use, so changing its colour changes this renderer only. A copy of a renderer (from a
+// template) shares the original's material until it asks for its own.
+class MeshRenderer : public ComponentOf<MeshRenderer> {
+ public:
+  MeshRenderer() : m_material(std::make_shared<Material>()) {}
+  explicit MeshRenderer(MeshKind kind, MaterialPtr material = nullptr);
+  MeshRenderer(const MeshRenderer& other);
+
+  MeshKind mesh = MeshKind::Box;
+  bool castShadows = true;
+
+  const MaterialPtr& sharedMaterial() const { return m_material; }
+  void SetSharedMaterial(MaterialPtr material);
+  Material& material();
+  bool hasPrivateMaterial() const { return m_ownsMaterial; }
+
+ private:
+  MaterialPtr m_material;
+  bool m_ownsMaterial = false;
+};
+
+}  // namespace engine

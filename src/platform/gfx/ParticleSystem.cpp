@@ -1,0 +1,64 @@
+#include "platform/gfx/ParticleSystem.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+
+namespace engine {
+
+void ParticleSystem::Start() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  m_emitting = true;
+  m_time = 0.0f;
+  m_emitCarry = 0.0f;
+  Emit(burst);
+}
+
+void ParticleSystem::Clear() {
+  m_emitting = false;
+  m_particles.clear();
+}
+
+void ParticleSystem::Update() { Advance(Time::deltaTime); }
+
+void ParticleSystem::Advance(float dt) {
+  for (Particle& p : m_particles) {
+    p.age += dt;
+    p.velocity *= std::max(0.0f, 1.0f - drag * dt);
+    p.velocity.y -= gravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!m_emitting) return;
+  m_time += dt;
+  m_emitCarry += rate * dt;
+  const int due = static_cast<int>(m_emitCarry);
+  m_emitCarry -= static_cast<float>(due);
+  Emit(due);
+  if (m_time < duration) return;
+  if (loop) {
+    m_time = std::fmod(m_time, std::max(duration, 1e-3f));
+    Emit(burst);
+  } else {
+    m_emitting = false;
+  }
+}
+
+void ParticleSystem::Emit(int count) {
+  const Vec3 origin = transform().position();
+  const Quat rotation = transform().rotation();
+  for (int i = 0; i < count && m_particles.size() < maxParticles; ++i) {
+    const float tilt = m_random.Range(0.0f, spread) * kDegToRad;
+    const float around = m_random.Range(0.0f, 360.0f) * kDegToRad;
+    const Vec3 local(std::sin(tilt) * std::cos(around), std::cos(tilt),
+                     std::sin(tilt) * std::sin(around));
+    const float speed = startSpeed * m_random.Range(0.6f, 1.0f);
+    m_particles.push_back({origin, rotation * local * speed, 0.0f,
+                           startLifetime * m_random.Range(0.7f, 1.0f), startSize});
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "platform/ui/Animator.h"
+
+#include "platform/core/Time.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+
+namespace engine {
+
+Animator::Animator() {
+  m_boolMotions["Show"] = {{Tween::FadeIn, 0.25f}, {Tween::FadeOut, 0.25f}};
+  m_boolMotions["HideComponent"] = {{Tween::FadeOut, 0.25f}, {Tween::FadeIn, 0.25f}};
+  m_triggerMotions["Play"] = {Tween::Pop, 0.35f};
+  m_triggerMotions["Start"] = {Tween::Drain, 1.0f};
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  if (!isActiveAndEnabled()) {
+    m_pendingTrigger = name;
+    return;
+  }
+  const auto it = m_triggerMotions.find(name);
+  Play(name, it != m_triggerMotions.end() ? it->second : Motion{});
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  if (m_pendingTrigger == name) m_pendingTrigger.clear();
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+  const auto old = m_bools.find(name);
+  const bool changed = old == m_bools.end() || old->second != value;
+  m_bools[name] = value;
+  const auto it = m_boolMotions.find(name);
+  if (!changed || it == m_boolMotions.end()) return;
+  Play(value ? name : name + ":false", value ? it->second.whenTrue : it->second.whenFalse);
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  const auto it = m_bools.find(name);
+  return it != m_bools.end() && it->second;
+}
+
+float Animator::GetFloat(const std::string& name, float fallback) const {
+  const auto it = m_floats.find(name);
+  return it != m_floats.end() ? it->second : fallback;
+}
+
+void Animator::BindTrigger(const std::string& name, Tween tween, float duration) {
+  m_triggerMotions[name] = {tween, duration};
+}
+
+void Animator::BindBool(const std::string& name, Tween whenTrue, Tween whenFalse, float duration) {
+  m_boolMotions[name] = {{whenTrue, duration}, {whenFalse, duration}};
+}
+
+int Animator::PlayCount(const std::string& state) const {
+  const auto it = m_playCounts.find(state);
+  return it != m_playCounts.end() ? it->second : 0;
+}
+
+void Animator::OnEnable() {
+  if (m_pendingTrigger.empty()) return;
+  const std::string trigger = std::move(m_pendingTrigger);
+  m_pendingTrigger.clear();
+  SetTrigger(trigger);
+}
+
+void Animator::Play(const std::string& state, const Motion& motion) {
+  m_state = state;
+  m_motion = motion;
+  m_normalizedTime = 0.0f;
+  ++m_playCounts[state];
+  Apply();
+}
+
+void Animator::Update() {
+  if (!isPlaying()) return;
+  const bool realTime = m_motion.tween == Tween::FadeIn || m_motion.tween == Tween::FadeOut ||
+                        m_motion.tween == Tween::Pop;
+  const float dt = realTime ? Time::unscaledDeltaTime : Time::deltaTime;
+  const float speed = GetFloat(std::string(kSpeedParameter), 1.0f);
+  if (m_motion.duration <= 0.0f) {
+    m_normalizedTime = 1.0f;
+  } else {
+    m_normalizedTime = Clamp01(m_normalizedTime + dt * speed / m_motion.duration);
+  }
+  Apply();
+}
+
+void Animator::Apply() {
+  const float t = m_normalizedTime;
+  switch (m_motion.tween) {
+    case Tween::None:
+      break;
+    case Tween::FadeIn:
+      m_alpha = t;
+      break;
+    case Tween::FadeOut:
+      m_alpha = 1.0f - t;
+      break;
+    case Tween::Pop:
+      m_alpha = Clamp01(t * 3.0f);
+      m_scale = t < 0.7f ? 0.6f + 0.5f * (t / 0.7f) : 1.1f - 0.1f * ((t - 0.7f) / 0.3f);
+      break;
+    case Tween::Fill:
+    case Tween::Drain:
+      if (auto* image = GetComponent<Image>())
+        image->SetFillAmount(m_motion.tween == Tween::Fill ? t : 1.0f - t);
+      break;
+  }
+}
+
+float EffectiveAlpha(const GameObject& object) {
+  float alpha = 1.0f;
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+    if (const auto* a = o->GetComponent<Animator>(); a && a->enabled()) alpha *= a->alpha();
+  }
+  return alpha;
+}
+
+}  // namespace engine

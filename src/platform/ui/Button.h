@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/ActionList.h"
+
+namespace engine {
+
+// A clickable widget. The desktop view calls Click() when the player presses it.
+class Button : public ComponentOf<Button> {
+ public:
+  bool interactable = true;
+  ActionList<> onClick;
+
+  // Runs the click actions when the button can be pressed: interactable, enabled, its object
+  // active and no CanvasGroup above blocking it. Returns whether it ran them.
+  bool Click();
+  bool IsPressable() const;
+};
+
+}  // namespace engine

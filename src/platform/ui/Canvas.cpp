@@ -1,0 +1,25 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/input/Input.h"
+
+namespace engine {
+
+float Canvas::ScaleFactor(Vec2 screenPixels) const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenPixels.x <= 0 ||
+      screenPixels.y <= 0)
+    return 1.0f;
+  const float byWidth = std::log2(screenPixels.x / referenceResolution.x);
+  const float byHeight = std::log2(screenPixels.y / referenceResolution.y);
+  return std::exp2(byWidth + (byHeight - byWidth) * Clamp01(matchWidthOrHeight));
+}
+
+static Vec2 ScreenSize() {
+  return {static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight())};
+}
+
+float Canvas::scaleFactor() const { return ScaleFactor(ScreenSize()); }
+Vec2 Canvas::size() const { return Size(ScreenSize()); }
+
+}  // namespace engine

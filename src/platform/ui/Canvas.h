@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+// The root of a widget tree: the scene object named "Canvas" carries one. Widgets are laid out
+// in canvas units; the canvas scales a reference resolution to the screen, matching its width,
+// its height, or a blend of both (0 = width, 1 = height, on a logarithmic scale).
+class Canvas : public ComponentOf<Canvas> {
+ public:
+  Vec2 referenceResolution{1280.0f, 720.0f};
+  float matchWidthOrHeight = 0.5f;
+
+  // Canvas units to pixels for a screen of this size.
+  float ScaleFactor(Vec2 screenPixels) const;
+  // The canvas rectangle's size in canvas units for a screen of this size.
+  Vec2 Size(Vec2 screenPixels) const { return screenPixels / ScaleFactor(screenPixels); }
+  // The same for the current screen (Input's screen size).
+  float scaleFactor() const;
+  Vec2 size() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/gfx/Color.h"
+
+namespace engine {
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// A picture filling its RectTransform: a named sprite (drawn by the backend; an empty name is a
+// plain rectangle of the colour) tinted by the colour. A filled image shows `fillAmount` of it.
+class Image : public ComponentOf<Image> {
+ public:
+  std::string sprite;
+  Color color = Color::White();
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float cornerRadius = 0.0f;  // canvas units; rounded panels and buttons
+
+  float fillAmount() const { return m_fillAmount; }
+  void SetFillAmount(float amount) { m_fillAmount = Clamp01(amount); }
+
+ private:
+  float m_fillAmount = 1.0f;
+};
+
+}  // namespace engine

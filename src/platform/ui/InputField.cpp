@@ -1,0 +1,36 @@
+#include "platform/ui/InputField.h"
+
+namespace engine {
+
+std::string InputField::Truncate(std::string text, int limit) {
+  if (limit <= 0) return text;
+  int characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    if (continuation) continue;
+    if (characters == limit) {
+      text.resize(i);
+      break;
+    }
+    ++characters;
+  }
+  return text;
+}
+
+void InputField::SetText(std::string text) {
+  text = Truncate(std::move(text), m_characterLimit);
+  if (text == m_text) return;
+  m_text = std::move(text);
+  onValueChanged.Invoke(m_text);
+}
+
+void InputField::SetTextWithoutNotify(std::string text) {
+  m_text = Truncate(std::move(text), m_characterLimit);
+}
+
+void InputField::SetCharacterLimit(int limit) {
+  m_characterLimit = limit < 0 ? 0 : limit;
+  SetTextWithoutNotify(m_text);
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/ui/ActionList.h"
+
+namespace engine {
+
+// A line of text the player types. `characterLimit` counts characters (UTF-8 code points), 0 for
+// none; longer text is cut at the limit. Typing reports to `onValueChanged`; finishing the edit
+// (Enter, or leaving the field) reports to `onEndEdit`.
+class InputField : public ComponentOf<InputField> {
+ public:
+  bool interactable = true;
+  std::string placeholder;
+  ActionList<const std::string&> onValueChanged;
+  ActionList<const std::string&> onEndEdit;
+
+  const std::string& text() const { return m_text; }
+  void SetText(std::string text);
+  void SetTextWithoutNotify(std::string text);
+  int characterLimit() const { return m_characterLimit; }
+  void SetCharacterLimit(int limit);
+  void EndEdit() { onEndEdit.Invoke(m_text); }
+
+  // `text` cut to at most `limit` UTF-8 code points (a limit of 0 or less keeps it whole).
+  static std::string Truncate(std::string text, int limit);
+
+ private:
+  std::string m_text;
+  int m_characterLimit = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine {
+
+void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 widgetPivot) {
+  anchorMin = anchorMax = anchor;
+  anchoredPosition = position;
+  sizeDelta = size;
+  pivot = widgetPivot;
+}
+
+void RectTransform::Stretch(float margin) {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  pivot = {0.5f, 0.5f};
+  anchoredPosition = {0, 0};
+  sizeDelta = {-2 * margin, -2 * margin};
+}
+
+Rect RectTransform::Resolve(const Rect& parent) const {
+  const Vec2 lo = parent.min + parent.size * anchorMin;
+  const Vec2 hi = parent.min + parent.size * anchorMax;
+  const Vec2 size = (hi - lo) + sizeDelta;
+  const Vec2 pivotAt = lo + (hi - lo) * pivot + anchoredPosition;
+  return {pivotAt - size * pivot, size};
+}
+
+Rect RectTransform::CanvasRect() const {
+  Rect parentRect;
+  const GameObject* up = gameObject().parent();
+  while (up && !up->GetComponent<RectTransform>() && !up->GetComponent<Canvas>()) up = up->parent();
+  if (up && !up->GetComponent<Canvas>()) {
+    parentRect = up->GetComponent<RectTransform>()->CanvasRect();
+  } else {
+    const Canvas* canvas = up ? up->GetComponent<Canvas>() : nullptr;
+    const Vec2 screen(static_cast<float>(Input::screenWidth()),
+                      static_cast<float>(Input::screenHeight()));
+    parentRect = {{0, 0}, canvas ? canvas->Size(screen) : screen};
+  }
+  return Resolve(parentRect);
+}
+
+}  // namespace engine

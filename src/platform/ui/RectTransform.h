@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+// An axis-aligned rectangle, origin bottom-left.
+struct Rect {
+  Vec2 min{0.0f};
+  Vec2 size{0.0f};
+  Vec2 max() const { return min + size; }
+  Vec2 center() const { return min + size * 0.5f; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+  }
+};
+
+// Places a widget inside its parent's rectangle. The anchors are fractions of the parent's
+// rectangle (min = max pins a point, apart they stretch); `anchoredPosition` moves the pivot
+// from the anchors' reference point; `sizeDelta` is the size beyond the anchors' span; the
+// pivot (fractions of the widget's own rectangle) is the point that sits on the anchors.
+class RectTransform : public ComponentOf<RectTransform> {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0.0f};
+  Vec2 sizeDelta{100.0f, 100.0f};
+
+  // Pins a fixed-size widget at a point of the parent (`anchor` as fractions).
+  void Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 widgetPivot = {0.5f, 0.5f});
+  // Stretches the widget over the parent, inset by `margin` on every side.
+  void Stretch(float margin = 0.0f);
+
+  // This widget's rectangle given its parent's.
+  Rect Resolve(const Rect& parent) const;
+  // The rectangle in canvas units, through the RectTransforms of the parents up to the canvas
+  // (with no canvas above, the screen in pixels).
+  Rect CanvasRect() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/gfx/Color.h"
+
+namespace engine {
+
+enum class TextAlignment {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+// A text label filling its RectTransform.
+class Text : public ComponentOf<Text> {
+ public:
+  std::string text;
+  float fontSize = 24.0f;  // canvas units
+  Color color = Color::White();
+  TextAlignment alignment = TextAlignment::MiddleCenter;
+  bool bold = false;
+};
+
+}  // namespace engine

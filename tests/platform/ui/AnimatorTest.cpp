@@ -1,0 +1,57 @@
+#include "EngineFixture.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+
+using namespace engine;
+
+namespace {
+class AnimatorTest : public EngineTest {};
+}  // namespace
+
+TEST_F(AnimatorTest, TriggerPlaysItsStateOverItsDurationScaledBySpeed) {
+  GameObject* ring = GameObject::Create("CooldownRing");
+  auto* image = ring->AddComponent<Image>();
+  auto* animator = ring->AddComponent<Animator>();
+  Frames(1);
+  animator->SetFloat("SpeedMultiplier", 0.5f);  // a one-second drain lasting two seconds
+  animator->SetTrigger("Start");
+  EXPECT_EQ(animator->currentState(), "Start");
+  EXPECT_FLOAT_EQ(image->fillAmount(), 1.0f);
+  Frames(60);
+  EXPECT_TRUE(animator->isPlaying());
+  EXPECT_NEAR(image->fillAmount(), 0.5f, 0.02f);
+  Frames(61);
+  EXPECT_FALSE(animator->isPlaying());
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.0f);
+  EXPECT_EQ(animator->PlayCount("Start"), 1);
+}
+
+TEST_F(AnimatorTest, ShowFadesInEvenWhileTheGameIsPaused) {
+  auto* animator = GameObject::Create("Popup")->AddComponent<Animator>();
+  Frames(1);
+  animator->SetBool("Show", false);
+  Frames(30);
+  EXPECT_FLOAT_EQ(animator->alpha(), 0.0f);
+  Time::timeScale = 0.0f;
+  animator->SetBool("Show", true);
+  animator->SetBool("Show", true);  // no change: no restart
+  Frames(30);
+  EXPECT_FLOAT_EQ(animator->alpha(), 1.0f);
+  EXPECT_EQ(animator->PlayCount("Show"), 1);
+  EXPECT_TRUE(animator->GetBool("Show"));
+  Time::timeScale = 1.0f;
+}
+
+TEST_F(AnimatorTest, TriggerSetWhileInactiveWaitsForActivation) {
+  GameObject* panel = GameObject::Create("Panel");
+  auto* animator = panel->AddComponent<Animator>();
+  Frames(1);
+  panel->SetActive(false);
+  animator->SetTrigger("Play");
+  EXPECT_EQ(animator->currentState(), "");
+  panel->SetActive(true);
+  EXPECT_EQ(animator->currentState(), "Play");
+  EXPECT_LT(animator->scale(), 1.0f);
+  Frames(30);
+  EXPECT_FLOAT_EQ(animator->scale(), 1.0f);
+}

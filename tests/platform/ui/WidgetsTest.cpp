@@ -1,0 +1,191 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+
+using namespace engine;
+
+namespace {
+
+struct Counter {
+  int clicks = 0;
+  void OnClick() { ++clicks; }
+};
+
+class WidgetsTest : public EngineTest {};
+
+}  // namespace
+
+TEST_F(WidgetsTest, ButtonActionsAddRemoveAndClear) {
+  auto* button = GameObject::Create("Play")->AddComponent<Button>();
+  Counter a, b;
+  std::vector<std::string> order;
+  const auto first = button->onClick.Add([&] { order.push_back("first"); });
+  button->onClick.Add(&a, &Counter::OnClick);
+  button->onClick.Add(&a, &Counter::OnClick);  // bound twice: called twice
+  button->onClick.Add(&b, &Counter::OnClick);
+  button->onClick.Add([&] { order.push_back("last"); });
+
+  EXPECT_TRUE(button->Click());
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "last"}));
+  EXPECT_EQ(a.clicks, 2);
+
+  button->onClick.Remove(first);
+  button->onClick.Remove(&a, &Counter::OnClick);  // one of the two bindings
+  button->onClick.Remove(&b, &Counter::OnClick);
+  button->onClick.Remove(&b, &Counter::OnClick);  // absent: nothing happens
+  button->Click();
+  EXPECT_EQ(order.size(), 3u);
+  EXPECT_EQ(a.clicks, 3);
+  EXPECT_EQ(b.clicks, 1);
+
+  button->onClick.Clear();
+  EXPECT_EQ(button->onClick.count(), 0u);
+  button->Click();
+  EXPECT_EQ(a.clicks, 3);
+}
+
+TEST_F(WidgetsTest, ButtonActionRemovingItselfRunsOnceAndSparesTheOthers) {
+  auto* button = GameObject::Create("Once")->AddComponent<Button>();
+  int once = 0, always = 0;
+  ActionList<>::Id id = 0;
+  id = button->onClick.Add([&] {
+    ++once;
+    button->onClick.Remove(id);
+  });
+  button->onClick.Add([&] { ++always; });
+  button->Click();
+  button->Click();
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(always, 2);
+}
+
+TEST_F(WidgetsTest, ButtonIgnoresClicksWhenItCannotBePressed) {
+  GameObject* panel = GameObject::Create("Panel");
+  auto* button = GameObject::Create("Ok", panel)->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.Add([&] { ++clicks; });
+
+  button->interactable = false;
+  EXPECT_FALSE(button->Click());
+  button->interactable = true;
+  panel->SetActive(false);
+  EXPECT_FALSE(button->Click());
+  panel->SetActive(true);
+  auto* group = panel->AddComponent<CanvasGroup>();
+  group->interactable = false;
+  EXPECT_FALSE(button->Click());
+  group->interactable = true;
+  EXPECT_TRUE(button->Click());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, TemplateCopyOfAButtonHasNoActions) {
+  GameObject* row = engine().CreateTemplate("Row");
+  auto* button = row->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.Add([&] { ++clicks; });
+  GameObject* copy = engine().Instantiate(*row);
+  EXPECT_EQ(copy->GetComponent<Button>()->onClick.count(), 0u);
+}
+
+TEST_F(WidgetsTest, SliderClampsAndReportsOnlyRealChanges) {
+  auto* slider = GameObject::Create("Volume")->AddComponent<Slider>();
+  std::vector<float> reported;
+  slider->onValueChanged.Add([&](float v) { reported.push_back(v); });
+
+  struct Case {
+    float set;
+    float expected;
+  };
+  for (const Case c : {Case{0.5f, 0.5f}, Case{2.0f, 1.0f}, Case{-3.0f, 0.0f}, Case{0.0f, 0.0f}}) {
+    slider->SetValue(c.set);
+    EXPECT_FLOAT_EQ(slider->value(), c.expected) << "set " << c.set;
+  }
+  EXPECT_EQ(reported, (std::vector<float>{0.5f, 1.0f, 0.0f}));  // the repeat of 0 is silent
+
+  slider->SetValue(std::nanf(""));
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+
+  slider->SetRange(2.0f, 10.0f);  // the range moves past the value: clamped and reported
+  EXPECT_FLOAT_EQ(slider->value(), 2.0f);
+  EXPECT_FLOAT_EQ(reported.back(), 2.0f);
+  slider->SetRange(5.0f, 1.0f);  // an inverted range collapses onto its minimum
+  EXPECT_FLOAT_EQ(slider->value(), 5.0f);
+  EXPECT_FLOAT_EQ(slider->normalizedValue(), 0.0f);
+
+  slider->SetRange(0.0f, 10.0f);
+  slider->wholeNumbers = true;
+  slider->SetNormalizedValue(0.46f);
+  EXPECT_FLOAT_EQ(slider->value(), 5.0f);
+  slider->SetValueWithoutNotify(7.0f);
+  EXPECT_FLOAT_EQ(reported.back(), 5.0f);
+}
+
+TEST_F(WidgetsTest, ToggleReportsChangesAndPressesOnlyWhenInteractable) {
+  auto* toggle = GameObject::Create("Vibration")->AddComponent<Toggle>();
+  std::vector<bool> reported;
+  toggle->onValueChanged.Add([&](bool on) { reported.push_back(on); });
+  toggle->SetIsOn(true);  // already on
+  toggle->Press();
+  toggle->SetIsOnWithoutNotify(true);
+  toggle->interactable = false;
+  toggle->Press();
+  EXPECT_EQ(reported, (std::vector<bool>{false}));
+  EXPECT_TRUE(toggle->isOn());
+}
+
+TEST_F(WidgetsTest, InputFieldLimitCountsCharactersNotBytes) {
+  struct Case {
+    const char* text;
+    int limit;
+    const char* expected;
+  };
+  for (const Case c :
+       {Case{"abcdef", 4, "abcd"}, Case{"abc", 0, "abc"}, Case{"abc", 3, "abc"},
+        Case{"Jürgen_Müller", 8, "Jürgen_M"}, Case{"日本語です", 2, "日本"}, Case{"", 5, ""}}) {
+    EXPECT_EQ(InputField::Truncate(c.text, c.limit), c.expected) << c.text << " / " << c.limit;
+  }
+
+  auto* field = GameObject::Create("Nickname")->AddComponent<InputField>();
+  std::vector<std::string> changes, ends;
+  field->onValueChanged.Add([&](const std::string& t) { changes.push_back(t); });
+  field->onEndEdit.Add([&](const std::string& t) { ends.push_back(t); });
+  field->SetCharacterLimit(5);
+  field->SetText("Speedy");
+  field->SetText("Speedster");  // cut to the same text: no change
+  field->EndEdit();
+  EXPECT_EQ(changes, (std::vector<std::string>{"Speed"}));
+  EXPECT_EQ(ends, (std::vector<std::string>{"Speed"}));
+}
+
+TEST_F(WidgetsTest, RectTransformLaysOutThroughItsParents) {
+  Input::state().screenWidth = 2560;
+  Input::state().screenHeight = 1440;
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->referenceResolution = {1280, 720};
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+
+  GameObject* panel = GameObject::Create("Panel", canvasObject);
+  panel->AddComponent<RectTransform>()->Stretch(20.0f);
+  GameObject* holder = GameObject::Create("Holder", panel);  // no rectangle of its own
+  auto* badge = GameObject::Create("Badge", holder)->AddComponent<RectTransform>();
+  badge->Place({1, 1}, {-10, -10}, {100, 50}, {1, 1});  // top-right corner, inset 10
+
+  const Rect r = badge->CanvasRect();
+  EXPECT_FLOAT_EQ(r.max().x, 1280 - 20 - 10);
+  EXPECT_FLOAT_EQ(r.max().y, 720 - 20 - 10);
+  EXPECT_FLOAT_EQ(r.min.x, 1280 - 20 - 10 - 100);
+  EXPECT_FLOAT_EQ(r.min.y, 720 - 20 - 10 - 50);
+  Input::state().screenWidth = 1280;
+  Input::state().screenHeight = 720;
+}
