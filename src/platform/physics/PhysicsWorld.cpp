@@ -63,6 +63,10 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
   // Sleeping and static objects keep their bounds; whatever moves them updates them.
   m_bullet->world.setForceUpdateAllAabbs(false);
   m_bullet->world.setGravity(btVector3(0, -9.81f, 0));
+  // Friction along two fixed tangent directions per contact: with one direction along each
+  // point's slip, a box sliding fast over the ground picks up a spin (0.3 rad/s and more).
+  m_bullet->world.getSolverInfo().m_solverMode |=
+      SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
   gContactAddedCallback = &Bullet::OnContactAdded;
 
   m_layerNames[0] = "Default";
@@ -201,9 +205,27 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   MarkDirty(body);
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody& body) {
-  if (body.m_inBullet) m_bullet->world.removeRigidBody(body.m_body.get());
+void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
+  btDispatcher& dispatcher = m_bullet->dispatcher;
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
+                                     : m->getBody1() == &object ? m->getBody0()
+                                                                : nullptr;
+    if (other && !other->isStaticOrKinematicObject())
+      const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
+void PhysicsWorld::TakeOutOfBullet(Rigidbody& body) {
+  if (!body.m_inBullet) return;
+  WakeBodiesTouching(*body.m_body);
+  m_bullet->world.removeRigidBody(body.m_body.get());
   body.m_inBullet = false;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  TakeOutOfBullet(body);
   std::erase(m_bodies, &body);
   if (body.m_dirty) std::erase(m_dirtyBodies, &body);
   body.m_dirty = false;
@@ -226,10 +248,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& body) {
-  if (body.m_inBullet) {
-    m_bullet->world.removeRigidBody(body.m_body.get());
-    body.m_inBullet = false;
-  }
+  TakeOutOfBullet(body);
   if (!body.m_dirty) {
     body.m_dirty = true;
     m_dirtyBodies.push_back(&body);
@@ -284,6 +303,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     MarkDirty(body);  // out of Bullet before its shape goes
     std::erase(body.m_colliders, &c);
   } else if (c.m_home == Collider::Home::Standalone) {
+    WakeBodiesTouching(*c.m_object);
     m_bullet->world.removeCollisionObject(c.m_object.get());
     std::erase(m_standalone, &c);
     c.m_object.reset();
@@ -304,13 +324,16 @@ void PhysicsWorld::RehomeColliders(GameObject& root) {
   }
 }
 
-void PhysicsWorld::PlaceStandalone(Collider& c) {
+void PhysicsWorld::PlaceStandalone(Collider& c, bool beforeStep) {
   const Transform& t = c.transform();
   const btTransform pose = bt::ToBt(t.TransformPoint(c.center()), t.rotation());
   btCollisionObject& object = *c.m_object;
   if (object.getWorldTransform() == pose) return;
+  if (!c.isTrigger()) WakeBodiesTouching(object);  // what rested on it may fall now
   object.setWorldTransform(pose);
-  if (object.getBroadphaseHandle()) m_bullet->world.updateSingleAabb(&object);
+  // Triggers stay active, so the step refreshes their bounds anyway.
+  if (object.getBroadphaseHandle() && !(beforeStep && c.isTrigger()))
+    m_bullet->world.updateSingleAabb(&object);
 }
 
 void PhysicsWorld::AddToBullet(btCollisionObject& object) {
@@ -327,7 +350,7 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::SyncStandalone() {
-  for (Collider* c : m_standalone) PlaceStandalone(*c);
+  for (Collider* c : m_standalone) PlaceStandalone(*c, true);
 }
 
 void PhysicsWorld::RefreshContactMaterials() {
@@ -349,14 +372,14 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* body : m_bodies) body->ApplyDamping(dt);
   }
   SyncStandalone();
-  for (Rigidbody* body : m_bodies) body->m_preStepVelocity = body->velocity();
+  for (Rigidbody* body : m_bodies) body->BeforeStep();
   RefreshContactMaterials();
 
   // One internal step of exactly dt; no motion states, so no interpolation to keep in line.
   m_bullet->world.stepSimulation(dt, 0, dt);
 
   for (Rigidbody* body : m_bodies)
-    if (body->m_inBullet && !body->m_isKinematic && body->m_body->isActive()) body->WriteBackPose();
+    if (body->m_inBullet && !body->m_isKinematic && body->m_body->isActive()) body->AfterStep();
   DispatchContacts();
 }
 

@@ -105,7 +105,11 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   void RemoveCollider(Collider& collider);
   // Moves colliders under `root` to the body they now belong to.
   void RehomeColliders(GameObject& root);
-  void PlaceStandalone(Collider& collider);
+  // Moves a static or trigger collider's object to where its transform is.
+  void PlaceStandalone(Collider& collider, bool beforeStep = false);
+  void TakeOutOfBullet(Rigidbody& body);
+  // Bodies resting on something that goes or moves must not sleep on in the air.
+  void WakeBodiesTouching(const btCollisionObject& object);
   void AddToBullet(btCollisionObject& object);
 
   // --- the step ---

@@ -99,7 +99,7 @@ void Rigidbody::OnTransformSet() {
 
 void Rigidbody::SetMass(float mass) {
   if (!(mass > 0.0f)) {
-    Log::Error("Rigidbody " + gameObject().name() + ": mass must be positive");
+    Log::Error("Rigidbody: mass must be positive, got " + std::to_string(mass));
     return;
   }
   // Rescale now so impulses before the next rebuild already see the new mass.
@@ -152,12 +152,23 @@ void Rigidbody::ApplyConstraints() {
   using C = RigidbodyConstraints;
   const btVector3 linear =
       Factor(m_constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
-  const btVector3 angular =
+  btVector3 angular =
       Factor(m_constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
+  // With zero angular factors a body resting on four contacts can stand on any one of them;
+  // the solver loads the first, and friction there spins a sliding body (about 0.8 rad/s for a
+  // pushed car with X and Z frozen). So with one axis left free the body keeps every axis in
+  // the solver and loses the turn about the other two after each step instead.
+  m_freeRotationAxis = -1;
+  if (angular.x() + angular.y() + angular.z() == 1.0f) {
+    m_freeRotationAxis = angular.x() == 1.0f ? 0 : (angular.y() == 1.0f ? 1 : 2);
+    angular = btVector3(1, 1, 1);
+  }
   m_body->setLinearFactor(linear);
   m_body->setAngularFactor(angular);
   m_body->setLinearVelocity(m_body->getLinearVelocity() * linear);
   m_body->setAngularVelocity(m_body->getAngularVelocity() * angular);
+  m_preStepRotation = bt::ToQuat(m_body->getCenterOfMassTransform().getRotation());
+  if (m_freeRotationAxis >= 0) KeepOnlyTwist();
 }
 
 void Rigidbody::ApplyDamping(float dt) {
@@ -247,6 +258,32 @@ void Rigidbody::Rebuild() {
 void Rigidbody::PlaceBodyAtTransform() {
   const Quat q = transform().rotation();
   m_body->setCenterOfMassTransform(bt::ToBt(transform().position() + q * m_centerOfMass, q));
+}
+
+void Rigidbody::BeforeStep() {
+  m_preStepVelocity = velocity();
+  if (m_freeRotationAxis >= 0)
+    m_preStepRotation = bt::ToQuat(m_body->getCenterOfMassTransform().getRotation());
+}
+
+void Rigidbody::AfterStep() {
+  if (m_freeRotationAxis >= 0) KeepOnlyTwist();
+  WriteBackPose();
+}
+
+void Rigidbody::KeepOnlyTwist() {
+  // Of the turn this step made, keep the part about the free world axis (its twist).
+  Vec3 axis(0.0f);
+  axis[m_freeRotationAxis] = 1.0f;
+  btTransform pose = m_body->getCenterOfMassTransform();
+  const Quat turn = bt::ToQuat(pose.getRotation()) * glm::inverse(m_preStepRotation);
+  Quat twist(turn.w, axis * glm::dot(Vec3(turn.x, turn.y, turn.z), axis));
+  const float length = glm::length(twist);
+  twist = length > 1e-9f ? twist / length : Quat(1, 0, 0, 0);
+  pose.setRotation(bt::ToBt(glm::normalize(twist * m_preStepRotation)));
+  m_body->setCenterOfMassTransform(pose);
+  const btVector3 w = m_body->getAngularVelocity();
+  m_body->setAngularVelocity(bt::ToBt(axis) * w[m_freeRotationAxis]);
 }
 
 void Rigidbody::WriteBackPose() {

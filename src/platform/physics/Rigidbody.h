@@ -124,6 +124,9 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   void ApplyDamping(float dt);
   void ApplyGravity();
   void PlaceBodyAtTransform();
+  void BeforeStep();
+  void AfterStep();
+  void KeepOnlyTwist();
   void WriteBackPose();
 
   float m_mass = 1.0f;
@@ -139,7 +142,10 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   bool m_inBullet = false;
   bool m_dirty = false;
   bool m_usesCompound = false;
+  // With two rotation axes frozen, the one left free (else -1); see ApplyConstraints.
+  int m_freeRotationAxis = -1;
   Vec3 m_preStepVelocity{0.0f};
+  Quat m_preStepRotation{1, 0, 0, 0};
   std::vector<Collider*> m_colliders;  // the shape's parts, in child-shape order
   std::unique_ptr<btRigidBody> m_body;
   std::unique_ptr<btCompoundShape> m_compound;

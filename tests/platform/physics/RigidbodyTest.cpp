@@ -33,6 +33,20 @@ TEST_F(PhysicsTest, LowerDynamicFrictionSlidesFarther) {
   EXPECT_NEAR(slippery, 8.2f, 0.8f);
 }
 
+TEST_F(PhysicsTest, PushedBoxSlidesStraightWithoutSpinning) {
+  Ground();
+  engine::Rigidbody* car = Box("Car", {0, 0.6f, 0}, {2, 1.2f, 4}, 1200.0f);
+  car->SetConstraints(RigidbodyConstraints::FreezeRotationX |
+                      RigidbodyConstraints::FreezeRotationZ);
+  for (int i = 0; i < 300; ++i) {
+    car->AddForce(car->transform().forward() * 9000.0f);
+    Steps(1);
+  }
+  EXPECT_GT(car->transform().position().z, 10.0f);
+  EXPECT_LT(engine::Angle(car->transform().forward(), Vec3(0, 0, 1)), 5.0f);
+  EXPECT_LT(std::abs(car->angularVelocity().y), 0.05f);
+}
+
 TEST_F(PhysicsTest, PrivateMaterialLeavesTheSharedOneAlone) {
   auto shared = std::make_shared<engine::PhysicMaterial>();
   shared->dynamicFriction = 0.5f;
@@ -197,4 +211,30 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheParentBody) {
   EXPECT_NEAR(root->transform().position().y, 0.5f, 0.02f);
   EXPECT_NEAR(engine::Angle(root->transform().right(), Vec3(1, 0, 0)), 0.0f, 1.0f);
   EXPECT_NEAR(body->centerOfMass().x, 0.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesWithoutYielding) {
+  Ground();
+  engine::Rigidbody* pusher = Box("Pusher", {-3, 1, 0}, {1, 2, 2}, 100.0f);
+  pusher->SetIsKinematic(true);
+  engine::Rigidbody* crate = Box("Crate", {0, 0.5f, 0});
+  for (int i = 0; i < 60; ++i) {
+    pusher->transform().Translate({0.1f, 0, 0}, engine::Space::World);
+    Steps(1);
+  }
+  EXPECT_NEAR(pusher->transform().position().x, 3.0f, 1e-4f);
+  EXPECT_NEAR(pusher->transform().position().y, 1.0f, 1e-4f);  // no gravity, no push back
+  EXPECT_GT(crate->transform().position().x, 3.4f);
+}
+
+TEST_F(PhysicsTest, TimeScaleSlowsTheSteps) {
+  engine::Rigidbody* body = Box("Body", {0, 0, 0});
+  body->SetUseGravity(false);
+  body->SetVelocity({1, 0, 0});
+  engine::Time::timeScale = 0.0f;
+  Frames(30);
+  EXPECT_EQ(body->transform().position().x, 0.0f);
+  engine::Time::timeScale = 0.5f;
+  Frames(60);  // one second of real time, half a second of game time
+  EXPECT_NEAR(body->transform().position().x, 0.5f, 0.021f);
 }
