@@ -205,14 +205,9 @@ GameObject* DrivableCar(const std::string& name, const json& tunables, const Loo
   body->SetMass(tunables.at("mass").get<float>());
   body->SetDrag(rb.at("drag").get<float>());
   body->SetAngularDrag(rb.at("angularDrag").get<float>());
-  // Upright always. The heading belongs to the movement's yaw rate; with "freezeRotationY" the
-  // solver's friction cannot creep it either (a box sliding on the road picks up a few degrees
-  // per second of spin from the contact solver).
-  auto constraints =
-      engine::RigidbodyConstraints::FreezeRotationX | engine::RigidbodyConstraints::FreezeRotationZ;
-  if (rb.at("freezeRotationY").get<bool>())
-    constraints = constraints | engine::RigidbodyConstraints::FreezeRotationY;
-  body->SetConstraints(constraints);
+  // Upright always; the heading is free, turned by the movement's yaw rate and by knocks.
+  body->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX |
+                       engine::RigidbodyConstraints::FreezeRotationZ);
   // A centre of mass down at the road keeps the push and the grip from pitching the body, which
   // would load the front and rear tires unevenly and yaw the car by itself.
   body->SetCenterOfMass({0.0f, rb.at("centerOfMassHeight").get<float>(), 0.0f});

@@ -58,6 +58,7 @@ TEST_F(CarTemplatesTest, EveryCarHasTheDrivableStructure) {
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(HasFlag(body->constraints(), RigidbodyConstraints::FreezeRotationX));
     EXPECT_TRUE(HasFlag(body->constraints(), RigidbodyConstraints::FreezeRotationZ));
+    EXPECT_FALSE(HasFlag(body->constraints(), RigidbodyConstraints::FreezeRotationY));
     const auto* collider = car->GetComponent<engine::BoxCollider>();
     ASSERT_NE(collider, nullptr);
     ASSERT_NE(collider->sharedMaterial(), nullptr);
