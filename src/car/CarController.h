@@ -1,8 +1,7 @@
 #pragma once
 
+#include "car/CarMovement.h"
 #include "platform/core/Component.h"
-
-class CarMovement;
 
 // Drives the car's movement on every physics step and calls the steering hook every frame.
 // Switching the component off stops both.
