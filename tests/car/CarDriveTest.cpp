@@ -134,4 +134,15 @@ TEST_F(DriveTest, EveryPoliceCarReachesAStandingCarFrom100Metres) {
   }
 }
 
+TEST_F(DriveTest, TrafficCarCruisesStraightAtItsTopSpeed) {
+  const auto traffic = content::TrafficCarTemplates();
+  ASSERT_FALSE(traffic.empty());
+  engine::GameObject* car = engine::Instantiate(*traffic[0], Vec3(0.0f), engine::Euler(0, 45, 0));
+  Frames(240);
+  const auto* movement = car->GetComponent<CarMovement>();
+  EXPECT_NEAR(Speed(*car), movement->TheCar()->GetMaxVelocity(), 0.05f * 12.6f);
+  EXPECT_NEAR(Yaw(*car), 45.0f, 0.1f);
+  EXPECT_EQ(movement->rotation(), 0.0f);
+}
+
 }  // namespace
