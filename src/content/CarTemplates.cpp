@@ -1,6 +1,8 @@
 #include "content/CarTemplates.h"
 
+#include <charconv>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "car/AICarController.h"
@@ -44,12 +46,16 @@ Vec3 ReadVec3(const json& j) {
 
 // "#RRGGBB" or [r, g, b, a].
 Color ReadColor(const json& j) {
-  if (j.is_string()) {
-    const std::string hex = j.get<std::string>();
-    return Color::Hex(
-        static_cast<unsigned>(std::stoul(hex.substr(hex[0] == '#' ? 1 : 0), nullptr, 16)));
-  }
-  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+  if (!j.is_string())
+    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
+  const std::string text = j.get<std::string>();
+  unsigned rgb = 0;
+  const char* first = text.data() + (text.starts_with('#') ? 1 : 0);
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(first, last, rgb, 16);
+  if (error != std::errc() || end != last || last - first != 6)
+    throw std::invalid_argument("colour \"" + text + "\" is not #RRGGBB");
+  return Color::Hex(rgb);
 }
 
 // Shared tunables of every car template (CarTemplates/Common).
@@ -331,6 +337,8 @@ void WithFile(const char* file, Build build) {
   try {
     build(engine::Assets::ReadJson(file));
   } catch (const nlohmann::json::exception& e) {
+    throw engine::AssetError("asset " + engine::Assets::FileOf(file).string() + ": " + e.what());
+  } catch (const std::invalid_argument& e) {
     throw engine::AssetError("asset " + engine::Assets::FileOf(file).string() + ": " + e.what());
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include "EngineFixture.h"
 #include "car/AICarController.h"
 #include "car/CarItem.h"
@@ -10,7 +11,9 @@
 #include "car/WheelAnimation.h"
 #include "content/CarTemplates.h"
 #include "flow/Tags.h"
+
 #include "platform/core/Assets.h"
+#include "platform/device/Files.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -145,6 +148,52 @@ TEST_F(CarTemplatesTest, YawRateSettlesToZeroAtEveryHandlingLevel) {
     for (int i = 0; i < 40; ++i) movement->TurnRight(1);
     for (int i = 0; i < 80; ++i) movement->DeAccelRotation();
     EXPECT_EQ(movement->rotation(), 0.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the shipped assets with one tunable spoiled.
+class BrokenCarTunablesTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    engine::Assets::SetRoot(std::filesystem::path(SIRENS_SOURCE_DIR) / "assets");
+    EngineTest::TearDown();
+  }
+  void Spoil(const std::string& file, const std::string& from, const std::string& to) {
+    const auto root = folder() / "assets";
+    std::filesystem::create_directories(folder());
+    std::filesystem::copy(std::filesystem::path(SIRENS_SOURCE_DIR) / "assets", root,
+                          std::filesystem::copy_options::recursive);
+    std::string text = engine::ReadWholeFile(root / file).value_or("");
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), to);
+    std::ofstream(root / file, std::ios::trunc) << text;
+    engine::Assets::SetRoot(root);
+  }
+};
+
+TEST_F(BrokenCarTunablesTest, BadColourOrMissingKeyIsAnAssetErrorNamingTheFile) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+  };
+  for (const Case c :
+       {Case{"CarTemplates/PlayerCars.json", "#E2452B", "reddish"},
+        Case{"CarTemplates/PoliceCars.json", "\"updateFreq\"", "\"updateFrequency\""}}) {
+    SCOPED_TRACE(c.file);
+    Spoil(c.file, c.from, c.to);
+    try {
+      content::BuildCarTemplates();
+      ADD_FAILURE() << "expected an asset error";
+    } catch (const engine::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(folder() / "assets");
   }
 }
 
