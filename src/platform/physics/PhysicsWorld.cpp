@@ -258,8 +258,8 @@ void PhysicsWorld::MarkDirty(Rigidbody& body) {
 namespace {
 Rigidbody* BodyAbove(const Collider& c) {
   for (GameObject* o = &c.gameObject(); o; o = o->parent())
-    for (Rigidbody* body : o->GetComponents<Rigidbody>())
-      if (body->isActiveAndEnabled()) return body;
+    if (Rigidbody* body = o->GetComponent<Rigidbody>(); body && body->isActiveAndEnabled())
+      return body;
   return nullptr;
 }
 }  // namespace
@@ -290,6 +290,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     object.forceActivationState(ISLAND_SLEEPING);
   }
   object.setCollisionFlags(flags);
+  c.m_layer = c.gameObject().layer();
   PlaceStandalone(c);
   AddToBullet(object);
   m_standalone.push_back(&c);
@@ -353,6 +354,20 @@ void PhysicsWorld::SyncStandalone() {
   for (Collider* c : m_standalone) PlaceStandalone(*c, true);
 }
 
+void PhysicsWorld::FollowLayerChanges() {
+  // A new proxy passes the filter again with the object's new layer.
+  for (Rigidbody* body : m_bodies)
+    if (body->m_inBullet && body->gameObject().layer() != body->m_layer) {
+      body->m_layer = body->gameObject().layer();
+      m_bullet->world.refreshBroadphaseProxy(body->m_body.get());
+    }
+  for (Collider* c : m_standalone)
+    if (c->gameObject().layer() != c->m_layer) {
+      c->m_layer = c->gameObject().layer();
+      m_bullet->world.refreshBroadphaseProxy(c->m_object.get());
+    }
+}
+
 void PhysicsWorld::RefreshContactMaterials() {
   // Points that persist from the last step take up material changes (a car's grip) too.
   btDispatcher& dispatcher = m_bullet->dispatcher;
@@ -371,6 +386,7 @@ void PhysicsWorld::Step(float dt) {
     m_dampingStep = dt;
     for (Rigidbody* body : m_bodies) body->ApplyDamping(dt);
   }
+  FollowLayerChanges();
   SyncStandalone();
   for (Rigidbody* body : m_bodies) body->BeforeStep();
   RefreshContactMaterials();

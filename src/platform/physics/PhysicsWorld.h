@@ -115,6 +115,7 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // --- the step ---
   void Flush();
   void SyncStandalone();
+  void FollowLayerChanges();
   void RefreshContactMaterials();
   void GatherContacts();
   void DispatchContacts();

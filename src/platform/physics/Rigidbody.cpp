@@ -247,6 +247,7 @@ void Rigidbody::Rebuild() {
   m_body->updateInertiaTensor();
   ApplyConstraints();
   PlaceBodyAtTransform();
+  m_layer = gameObject().layer();
   m_world->dynamicsWorld().addRigidBody(m_body.get(), btBroadphaseProxy::DefaultFilter,
                                         btBroadphaseProxy::AllFilter);
   m_inBullet = true;
