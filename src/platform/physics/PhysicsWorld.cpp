@@ -255,19 +255,16 @@ void PhysicsWorld::MarkDirty(Rigidbody& body) {
   }
 }
 
-namespace {
-Rigidbody* BodyAbove(const Collider& c) {
+Rigidbody* PhysicsWorld::JoinedBodyAbove(const Collider& c) {
   for (GameObject* o = &c.gameObject(); o; o = o->parent())
-    if (Rigidbody* body = o->GetComponent<Rigidbody>(); body && body->isActiveAndEnabled())
-      return body;
+    if (Rigidbody* body = o->GetComponent<Rigidbody>(); body && body->m_world) return body;
   return nullptr;
 }
-}  // namespace
 
 void PhysicsWorld::AddCollider(Collider& c) {
   c.m_shape = c.CreateShape(c.transform().lossyScale());
-  Rigidbody* body = BodyAbove(c);
-  if (body && !body->m_world) body = nullptr;  // not joined yet; it gathers us when it does
+  // A body that has not joined yet gathers its colliders when it does.
+  Rigidbody* body = JoinedBodyAbove(c);
   c.m_attachedBody = body;
   if (body && !c.isTrigger()) {
     c.m_home = Collider::Home::Compound;
@@ -316,10 +313,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::RehomeColliders(GameObject& root) {
   for (Collider* c : root.GetComponentsInChildren<Collider>()) {
-    if (!c->m_world) continue;
-    Rigidbody* body = BodyAbove(*c);
-    if (body && !body->m_world) body = nullptr;
-    if (body == c->m_attachedBody) continue;
+    if (!c->m_world || JoinedBodyAbove(*c) == c->m_attachedBody) continue;
     RemoveCollider(*c);
     AddCollider(*c);
   }
@@ -462,6 +456,10 @@ void PhysicsWorld::DispatchContacts() {
         (i < m_previousPairs.size() && m_previousPairs[i].key < m_pairs[j].key)) {
       Deliver(m_previousPairs[i++], Phase::Exit);
     } else if (i == m_previousPairs.size() || m_pairs[j].key < m_previousPairs[i].key) {
+      Deliver(m_pairs[j++], Phase::Enter);
+    } else if (m_pairs[j].trigger != m_previousPairs[i].trigger) {
+      // A collider turned into a trigger or back: the old kind of contact ends, the new begins.
+      Deliver(m_previousPairs[i++], Phase::Exit);
       Deliver(m_pairs[j++], Phase::Enter);
     } else {
       Deliver(m_pairs[j++], Phase::Stay);
