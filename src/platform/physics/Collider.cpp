@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <utility>
+
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
@@ -25,9 +27,7 @@ Collider::Collider(const Collider& other)
   if (m_materialIsPrivate && m_material) m_material = std::make_shared<PhysicMaterial>(*m_material);
 }
 
-Collider::~Collider() {
-  if (m_world) m_world->RemoveCollider(*this);
-}
+Collider::~Collider() { Collider::OnDisable(); }
 
 void Collider::OnEnable() {
   m_world = &PhysicsWorld::Current();
@@ -35,9 +35,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (!m_world) return;
-  m_world->RemoveCollider(*this);
-  m_world = nullptr;
+  if (PhysicsWorld* world = std::exchange(m_world, nullptr)) world->RemoveCollider(*this);
 }
 
 void Collider::OnTransformSet() {

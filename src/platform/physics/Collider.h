@@ -73,6 +73,7 @@ class Collider : public Component, public TransformObserver {
   PhysicsWorld* m_world = nullptr;  // set while enabled
   Home m_home = Home::None;
   Rigidbody* m_attachedBody = nullptr;
+  int m_layer = 0;  // the layer the standalone Bullet object was filtered with
   std::unique_ptr<btCollisionShape> m_shape;
   std::unique_ptr<btCollisionObject> m_object;  // standalone colliders only
 };

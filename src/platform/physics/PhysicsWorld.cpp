@@ -255,19 +255,16 @@ void PhysicsWorld::MarkDirty(Rigidbody& body) {
   }
 }
 
-namespace {
-Rigidbody* BodyAbove(const Collider& c) {
+Rigidbody* PhysicsWorld::JoinedBodyAbove(const Collider& c) {
   for (GameObject* o = &c.gameObject(); o; o = o->parent())
-    for (Rigidbody* body : o->GetComponents<Rigidbody>())
-      if (body->isActiveAndEnabled()) return body;
+    if (Rigidbody* body = o->GetComponent<Rigidbody>(); body && body->m_world) return body;
   return nullptr;
 }
-}  // namespace
 
 void PhysicsWorld::AddCollider(Collider& c) {
   c.m_shape = c.CreateShape(c.transform().lossyScale());
-  Rigidbody* body = BodyAbove(c);
-  if (body && !body->m_world) body = nullptr;  // not joined yet; it gathers us when it does
+  // A body that has not joined yet gathers its colliders when it does.
+  Rigidbody* body = JoinedBodyAbove(c);
   c.m_attachedBody = body;
   if (body && !c.isTrigger()) {
     c.m_home = Collider::Home::Compound;
@@ -290,6 +287,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     object.forceActivationState(ISLAND_SLEEPING);
   }
   object.setCollisionFlags(flags);
+  c.m_layer = c.gameObject().layer();
   PlaceStandalone(c);
   AddToBullet(object);
   m_standalone.push_back(&c);
@@ -315,10 +313,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::RehomeColliders(GameObject& root) {
   for (Collider* c : root.GetComponentsInChildren<Collider>()) {
-    if (!c->m_world) continue;
-    Rigidbody* body = BodyAbove(*c);
-    if (body && !body->m_world) body = nullptr;
-    if (body == c->m_attachedBody) continue;
+    if (!c->m_world || JoinedBodyAbove(*c) == c->m_attachedBody) continue;
     RemoveCollider(*c);
     AddCollider(*c);
   }
@@ -353,6 +348,20 @@ void PhysicsWorld::SyncStandalone() {
   for (Collider* c : m_standalone) PlaceStandalone(*c, true);
 }
 
+void PhysicsWorld::FollowLayerChanges() {
+  // A new proxy passes the filter again with the object's new layer.
+  for (Rigidbody* body : m_bodies)
+    if (body->m_inBullet && body->gameObject().layer() != body->m_layer) {
+      body->m_layer = body->gameObject().layer();
+      m_bullet->world.refreshBroadphaseProxy(body->m_body.get());
+    }
+  for (Collider* c : m_standalone)
+    if (c->gameObject().layer() != c->m_layer) {
+      c->m_layer = c->gameObject().layer();
+      m_bullet->world.refreshBroadphaseProxy(c->m_object.get());
+    }
+}
+
 void PhysicsWorld::RefreshContactMaterials() {
   // Points that persist from the last step take up material changes (a car's grip) too.
   btDispatcher& dispatcher = m_bullet->dispatcher;
@@ -371,6 +380,7 @@ void PhysicsWorld::Step(float dt) {
     m_dampingStep = dt;
     for (Rigidbody* body : m_bodies) body->ApplyDamping(dt);
   }
+  FollowLayerChanges();
   SyncStandalone();
   for (Rigidbody* body : m_bodies) body->BeforeStep();
   RefreshContactMaterials();
@@ -446,6 +456,10 @@ void PhysicsWorld::DispatchContacts() {
         (i < m_previousPairs.size() && m_previousPairs[i].key < m_pairs[j].key)) {
       Deliver(m_previousPairs[i++], Phase::Exit);
     } else if (i == m_previousPairs.size() || m_pairs[j].key < m_previousPairs[i].key) {
+      Deliver(m_pairs[j++], Phase::Enter);
+    } else if (m_pairs[j].trigger != m_previousPairs[i].trigger) {
+      // A collider turned into a trigger or back: the old kind of contact ends, the new begins.
+      Deliver(m_previousPairs[i++], Phase::Exit);
       Deliver(m_pairs[j++], Phase::Enter);
     } else {
       Deliver(m_pairs[j++], Phase::Stay);

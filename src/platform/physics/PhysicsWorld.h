@@ -103,6 +103,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   void MarkDirty(Rigidbody& body);
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
+  // The nearest body on the collider's object or above that is in the world.
+  static Rigidbody* JoinedBodyAbove(const Collider& collider);
   // Moves colliders under `root` to the body they now belong to.
   void RehomeColliders(GameObject& root);
   // Moves a static or trigger collider's object to where its transform is.
@@ -115,6 +117,7 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // --- the step ---
   void Flush();
   void SyncStandalone();
+  void FollowLayerChanges();
   void RefreshContactMaterials();
   void GatherContacts();
   void DispatchContacts();
@@ -147,7 +150,6 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   std::vector<ContactPoint> m_flipped;
   std::vector<PairRecord> m_pairs;
   std::vector<PairRecord> m_previousPairs;
-  bool m_dispatching = false;
 };
 
 }  // namespace engine

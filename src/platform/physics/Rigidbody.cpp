@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -65,9 +66,7 @@ void Rigidbody::CreateBody() {
   ApplyConstraints();
 }
 
-Rigidbody::~Rigidbody() {
-  if (m_world) m_world->RemoveBody(*this);
-}
+Rigidbody::~Rigidbody() { Rigidbody::OnDisable(); }
 
 void Rigidbody::OnEnable() {
   m_world = &PhysicsWorld::Current();
@@ -75,9 +74,8 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (!m_world) return;
-  m_world->RemoveBody(*this);
-  m_world = nullptr;
+  // Out of the world first, so that colliders left behind do not find this body again.
+  if (PhysicsWorld* world = std::exchange(m_world, nullptr)) world->RemoveBody(*this);
 }
 
 void Rigidbody::OnTransformSet() {
@@ -247,6 +245,7 @@ void Rigidbody::Rebuild() {
   m_body->updateInertiaTensor();
   ApplyConstraints();
   PlaceBodyAtTransform();
+  m_layer = gameObject().layer();
   m_world->dynamicsWorld().addRigidBody(m_body.get(), btBroadphaseProxy::DefaultFilter,
                                         btBroadphaseProxy::AllFilter);
   m_inBullet = true;

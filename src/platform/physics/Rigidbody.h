@@ -142,6 +142,7 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   bool m_inBullet = false;
   bool m_dirty = false;
   bool m_usesCompound = false;
+  int m_layer = 0;  // the layer the Bullet object was filtered with
   // With two rotation axes frozen, the one left free (else -1); see ApplyConstraints.
   int m_freeRotationAxis = -1;
   Vec3 m_preStepVelocity{0.0f};

@@ -80,3 +80,18 @@ TEST_F(PhysicsTest, TemplateCopiesAreIndependentBodies) {
   EXPECT_EQ(prototype->GetComponent<engine::BoxCollider>()->effectiveMaterial().dynamicFriction,
             0.3f);
 }
+
+TEST_F(PhysicsTest, CollidersStayAsStaticWhenOnlyTheBodyGoes) {
+  Ground();
+  engine::Rigidbody* table = Box("Table", {0, 0.5f, 0});
+  Steps(20);
+  engine::Destroy(table);
+  Steps(1);
+  engine::Rigidbody* cup = Box("Cup", {0, 2, 0});
+  Steps(100);
+  EXPECT_NEAR(cup->transform().position().y, 1.5f, 0.03f);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({3, 0.5f, 0}, {-1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Table");
+  EXPECT_EQ(hit.rigidbody, nullptr);
+}

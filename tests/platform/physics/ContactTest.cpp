@@ -23,6 +23,9 @@ TEST_F(PhysicsTest, CollisionEnterReachesBothObjectsWithContactPoints) {
     EXPECT_NEAR(glm::distance(p.normal, Vec3(0, 1, 0)), 0.0f, 1e-3f);  // towards the box
   }
   EXPECT_NEAR(glm::distance(onGround.contacts[0].normal, Vec3(0, -1, 0)), 0.0f, 1e-3f);
+  // Dropped half a metre: it hits at about sqrt(2 g h) = 3.1 m/s.
+  EXPECT_NEAR(onBox.relativeVelocity.y, 3.1f, 0.3f);
+  EXPECT_NEAR(onGround.relativeVelocity.y, -3.1f, 0.3f);
   EXPECT_GT(boxLog->Count("stay"), 30);
   EXPECT_EQ(boxLog->Count("exit"), 0);
 

@@ -50,6 +50,16 @@ TEST_F(LayerTest, IgnoringLayersAtRunTimeDropsTouchingPairs) {
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kGhost, 0));
 }
 
+TEST_F(LayerTest, LayerChangedAtRunTimeTakesEffectAtTheNextStep) {
+  Ground();
+  Physics::IgnoreLayerCollision(kGhost, 0);
+  engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
+  Steps(10);
+  box->gameObject().SetLayer(kGhost);
+  Steps(30);
+  EXPECT_LT(box->transform().position().y, -0.5f);
+}
+
 // Static colliders in a row along +X: a box, a trigger, a box on "Ghost", a far box.
 class QueryTest : public LayerTest {
  protected:

@@ -18,16 +18,17 @@ class ContactRecorder : public engine::ComponentOf<ContactRecorder> {
     std::string other;
     std::vector<engine::ContactPoint> contacts;
     engine::Rigidbody* otherBody = nullptr;
+    engine::Vec3 relativeVelocity{0.0f};
   };
 
   void OnCollisionEnter(const engine::Collision& c) override { Add("enter", c); }
   void OnCollisionStay(const engine::Collision& c) override { Add("stay", c); }
   void OnCollisionExit(const engine::Collision& c) override { Add("exit", c); }
   void OnTriggerEnter(engine::Collider& other) override {
-    entries.push_back({"trigger enter", other.gameObject().name(), {}, nullptr});
+    entries.push_back({"trigger enter", other.gameObject().name(), {}, nullptr, {}});
   }
   void OnTriggerExit(engine::Collider& other) override {
-    entries.push_back({"trigger exit", other.gameObject().name(), {}, nullptr});
+    entries.push_back({"trigger exit", other.gameObject().name(), {}, nullptr, {}});
   }
 
   int Count(const std::string& kind, const std::string& other = "") const {
@@ -46,8 +47,11 @@ class ContactRecorder : public engine::ComponentOf<ContactRecorder> {
 
  private:
   void Add(const char* kind, const engine::Collision& c) {
-    entries.push_back(
-        {kind, c.gameObject->name(), {c.contacts.begin(), c.contacts.end()}, c.rigidbody});
+    entries.push_back({kind,
+                       c.gameObject->name(),
+                       {c.contacts.begin(), c.contacts.end()},
+                       c.rigidbody,
+                       c.relativeVelocity});
   }
 };
 

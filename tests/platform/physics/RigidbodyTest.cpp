@@ -47,6 +47,24 @@ TEST_F(PhysicsTest, PushedBoxSlidesStraightWithoutSpinning) {
   EXPECT_LT(std::abs(car->angularVelocity().y), 0.05f);
 }
 
+TEST_F(PhysicsTest, FrictionChangedWhileTouchingTakesEffect) {
+  // 4 N on 1 kg: held by static friction 0.6 (5.9 N), not by the average with 0.1 (3.4 N).
+  Ground();
+  engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
+  auto push = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      box->AddForce({4, 0, 0});
+      Steps(1);
+    }
+  };
+  push(30);
+  EXPECT_NEAR(box->transform().position().x, 0.0f, 0.01f);
+  engine::PhysicMaterial& grip = box->GetComponent<engine::BoxCollider>()->material();
+  grip.staticFriction = grip.dynamicFriction = 0.1f;
+  push(30);
+  EXPECT_NEAR(box->transform().position().x, 0.1f, 0.03f);  // a = (4 - 3.4) N / 1 kg for 0.6 s
+}
+
 TEST_F(PhysicsTest, PrivateMaterialLeavesTheSharedOneAlone) {
   auto shared = std::make_shared<engine::PhysicMaterial>();
   shared->dynamicFriction = 0.5f;
