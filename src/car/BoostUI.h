@@ -16,7 +16,6 @@ class BoostUI : public engine::ComponentOf<BoostUI> {
   void OnDestroy() override;
 
   void OnBoostUpdate(int boosts);
-  int numOfBoosts() const { return m_NumOfBoosts; }
 
   engine::Color AvailableColor = engine::Color::White();
   engine::Color UnavailableColor = engine::Color(1.0f, 1.0f, 1.0f, 0.25f);

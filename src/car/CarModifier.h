@@ -22,7 +22,6 @@ class CarModifier : public engine::ComponentOf<CarModifier> {
   void Invisible(bool invisible);
 
   bool invisible() const { return m_Invisible; }
-  const engine::Color& originalColor() const { return m_OriginalColor; }
 
  private:
   engine::MeshRenderer* BodyRenderer() const;

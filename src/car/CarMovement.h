@@ -63,7 +63,6 @@ class CarMovement : public engine::ComponentOf<CarMovement> {
   float rotation() const { return m_Rotation; }
   void SetRotation(float yawRate) { m_Rotation = yawRate; }
   float currentPower() const { return m_CurrentPower; }
-  const engine::Vec3& velocityVector() const { return m_VelocityVector; }
   engine::Rigidbody* rigidbody() const;
   // The car body's own physics material (null without a box collider).
   engine::PhysicMaterial* frictionMaterial() const;
