@@ -202,9 +202,10 @@ BENCHMARK(BM_BulletStep)->Arg(30)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrose
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // One time per benchmark: the median when repeated, else the single run.
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+        m_times[run.run_name.str()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
