@@ -18,6 +18,10 @@ const char* UsageText() {
          "  --headless           run without a window\n"
          "  --frames N           headless: run N frames at 1/60 s, then exit\n"
          "  --print-save         print the decrypted game data of the data folder and exit\n"
+         "  --rounds N           headless: play N rounds at 1/60 s a frame, one line each\n"
+         "  --seed S             headless: seed of every random source (default 1)\n"
+         "  --bot NAME           headless driver: idle, random or simple (default simple)\n"
+         "  --cops N             headless: hold the police count at N (stress runs)\n"
          "  --config-dir DIR     keep settings in DIR (default $XDG_CONFIG_HOME/sirens)\n"
          "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n";
 }
@@ -47,6 +51,31 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--frames needs a whole number of at least 0, got '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--rounds" || a == "--cops") {
+      const std::string* v = value(a.c_str());
+      if (!v) return std::nullopt;
+      int& target = a == "--rounds" ? cl.rounds : cl.cops;
+      if (!ParseInt(*v, target) || target < 0) {
+        error = a + " needs a whole number of at least 0, got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      const std::string* v = value("--seed");
+      if (!v) return std::nullopt;
+      const char* end = v->data() + v->size();
+      auto [ptr, ec] = std::from_chars(v->data(), end, cl.seed);
+      if (ec != std::errc() || ptr != end) {
+        error = "--seed needs a whole number, got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--bot") {
+      const std::string* v = value("--bot");
+      if (!v) return std::nullopt;
+      if (*v != "idle" && *v != "random" && *v != "simple") {
+        error = "--bot needs idle, random or simple, got '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.bot = *v;
     } else if (a == "--config-dir") {
       const std::string* v = value("--config-dir");
       if (!v) return std::nullopt;

@@ -1,0 +1,97 @@
+#include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
+
+using engine::Vec3;
+
+TEST_F(PhysicsTest, EachShapeRestsAtItsOwnHeight) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::GameObject&)> build;
+    float restingY;  // of the object
+  };
+  const Case cases[] = {
+      {"sphere", [](engine::GameObject& o) { o.AddComponent<engine::SphereCollider>(0.5f); }, 0.5f},
+      {"upright capsule",
+       [](engine::GameObject& o) { o.AddComponent<engine::CapsuleCollider>(0.5f, 2.0f, 1); }, 1.0f},
+      {"lying capsule",
+       [](engine::GameObject& o) { o.AddComponent<engine::CapsuleCollider>(0.4f, 3.0f, 0); }, 0.4f},
+      {"scaled box",
+       [](engine::GameObject& o) {
+         o.transform().SetLocalScale(Vec3(2.0f));
+         o.AddComponent<engine::BoxCollider>();
+       },
+       1.0f},
+      {"box above its centre",
+       [](engine::GameObject& o) {
+         o.AddComponent<engine::BoxCollider>(Vec3(1.0f), Vec3(0, 1, 0));
+       },
+       -0.5f},
+  };
+  Ground();
+  std::vector<engine::GameObject*> objects;
+  float x = -20;
+  for (const Case& c : cases) {
+    engine::GameObject* o = engine::GameObject::Create(c.name);
+    o->transform().SetPosition({x += 6, 3, 0});
+    o->AddComponent<engine::Rigidbody>()->SetConstraints(
+        engine::RigidbodyConstraints::FreezeRotation);
+    c.build(*o);
+    objects.push_back(o);
+  }
+  Steps(150);
+  for (size_t i = 0; i < objects.size(); ++i)
+    EXPECT_NEAR(objects[i]->transform().position().y, cases[i].restingY, 0.03f) << cases[i].name;
+}
+
+TEST_F(PhysicsTest, StaticColliderMovedByScriptMovesAtOnce) {
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->AddComponent<engine::BoxCollider>();
+  wall->transform().SetPosition({10, 0, 0});
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RestingBoxFallsWhenItsGroundGoes) {
+  engine::GameObject* ground = Ground();
+  engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
+  Steps(200);
+  ASSERT_TRUE(box->IsSleeping());
+  engine::Destroy(ground);
+  Steps(30);
+  EXPECT_LT(box->transform().position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, TemplateCopiesAreIndependentBodies) {
+  engine::GameObject* prototype = engine().CreateTemplate("Crate");
+  auto* body = prototype->AddComponent<engine::Rigidbody>();
+  body->SetMass(5.0f);
+  prototype->AddComponent<engine::BoxCollider>()->material().dynamicFriction = 0.3f;
+  Ground();
+  engine::GameObject* a = engine::Instantiate(*prototype, {0, 2, 0}, engine::Quat(1, 0, 0, 0));
+  engine::GameObject* b = engine::Instantiate(*prototype, {5, 4, 0}, engine::Quat(1, 0, 0, 0));
+  a->GetComponent<engine::BoxCollider>()->material().dynamicFriction = 0.1f;
+  Steps(150);
+  for (engine::GameObject* o : {a, b}) {
+    EXPECT_NEAR(o->transform().position().y, 0.5f, 0.02f);
+    EXPECT_EQ(o->GetComponent<engine::Rigidbody>()->mass(), 5.0f);
+  }
+  EXPECT_EQ(b->GetComponent<engine::BoxCollider>()->effectiveMaterial().dynamicFriction, 0.3f);
+  EXPECT_EQ(prototype->GetComponent<engine::BoxCollider>()->effectiveMaterial().dynamicFriction,
+            0.3f);
+}
+
+TEST_F(PhysicsTest, CollidersStayAsStaticWhenOnlyTheBodyGoes) {
+  Ground();
+  engine::Rigidbody* table = Box("Table", {0, 0.5f, 0});
+  Steps(20);
+  engine::Destroy(table);
+  Steps(1);
+  engine::Rigidbody* cup = Box("Cup", {0, 2, 0});
+  Steps(100);
+  EXPECT_NEAR(cup->transform().position().y, 1.5f, 0.03f);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({3, 0.5f, 0}, {-1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Table");
+  EXPECT_EQ(hit.rigidbody, nullptr);
+}

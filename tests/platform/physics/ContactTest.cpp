@@ -1,0 +1,149 @@
+#include "PhysicsFixture.h"
+
+using engine::Vec3;
+
+TEST_F(PhysicsTest, CollisionEnterReachesBothObjectsWithContactPoints) {
+  auto* groundLog = Ground()->AddComponent<ContactRecorder>();
+  engine::Rigidbody* box = Box("Box", {0, 1, 0});
+  auto* boxLog = box->gameObject().AddComponent<ContactRecorder>();
+  Steps(60);
+
+  ASSERT_EQ(boxLog->Count("enter"), 1);
+  ASSERT_EQ(groundLog->Count("enter"), 1);
+  const ContactRecorder::Entry& onBox = *boxLog->First("enter");
+  const ContactRecorder::Entry& onGround = *groundLog->First("enter");
+  EXPECT_EQ(onBox.other, "Ground");
+  EXPECT_EQ(onBox.otherBody, nullptr);
+  EXPECT_EQ(onGround.other, "Box");
+  EXPECT_EQ(onGround.otherBody, box);
+  ASSERT_FALSE(onBox.contacts.empty());
+  ASSERT_EQ(onBox.contacts.size(), onGround.contacts.size());
+  for (const engine::ContactPoint& p : onBox.contacts) {
+    EXPECT_NEAR(p.point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(glm::distance(p.normal, Vec3(0, 1, 0)), 0.0f, 1e-3f);  // towards the box
+  }
+  EXPECT_NEAR(glm::distance(onGround.contacts[0].normal, Vec3(0, -1, 0)), 0.0f, 1e-3f);
+  // Dropped half a metre: it hits at about sqrt(2 g h) = 3.1 m/s.
+  EXPECT_NEAR(onBox.relativeVelocity.y, 3.1f, 0.3f);
+  EXPECT_NEAR(onGround.relativeVelocity.y, -3.1f, 0.3f);
+  EXPECT_GT(boxLog->Count("stay"), 30);
+  EXPECT_EQ(boxLog->Count("exit"), 0);
+
+  box->transform().SetPosition({0, 10, 0});
+  Steps(1);
+  EXPECT_EQ(boxLog->Count("exit", "Ground"), 1);
+  EXPECT_EQ(groundLog->Count("exit", "Box"), 1);
+  Steps(5);
+  EXPECT_EQ(boxLog->Count("enter"), 1);
+  EXPECT_EQ(boxLog->Count("exit"), 1);
+}
+
+TEST_F(PhysicsTest, CollisionOnAChildColliderReachesTheBodyObjectToo) {
+  Ground();
+  engine::GameObject* car = engine::GameObject::Create("Car");
+  car->transform().SetPosition({0, 1, 0});
+  car->AddComponent<engine::Rigidbody>();
+  auto* carLog = car->AddComponent<ContactRecorder>();
+  engine::GameObject* hull = engine::GameObject::Create("Hull", car);
+  hull->AddComponent<engine::BoxCollider>();
+  auto* hullLog = hull->AddComponent<ContactRecorder>();
+  Steps(60);
+  EXPECT_EQ(carLog->Count("enter", "Ground"), 1);
+  EXPECT_EQ(hullLog->Count("enter", "Ground"), 1);
+}
+
+TEST_F(PhysicsTest, DeactivatedObjectEndsItsContacts) {
+  auto* groundLog = Ground()->AddComponent<ContactRecorder>();
+  engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
+  Steps(5);
+  ASSERT_EQ(groundLog->Count("enter", "Box"), 1);
+  box->gameObject().SetActive(false);
+  Steps(1);
+  EXPECT_EQ(groundLog->Count("exit", "Box"), 1);
+  box->gameObject().SetActive(true);
+  Steps(1);
+  EXPECT_EQ(groundLog->Count("enter", "Box"), 2);
+}
+
+// Removes its object in Update and looks whether a ray still finds it before the frame ends.
+struct RemoveInUpdate : engine::ComponentOf<RemoveInUpdate> {
+  static inline bool hitBeforeEnd = false;
+  void Update() override {
+    engine::Destroy(&gameObject());
+    hitBeforeEnd = engine::Physics::Raycast({0, 20, 0}, {0, -1, 0}, 30.0f, engine::kAllLayers,
+                                            engine::QueryTriggerInteraction::Ignore);
+  }
+};
+
+// A box that slides through a trigger zone at constant speed, without gravity.
+class TriggerTest : public PhysicsTest {
+ protected:
+  engine::Rigidbody* Runner(const Vec3& position, const Vec3& velocity) {
+    engine::Rigidbody* body = Box("Runner", position);
+    body->SetUseGravity(false);
+    body->SetVelocity(velocity);
+    return body;
+  }
+  engine::GameObject* Zone(const Vec3& position, engine::GameObject* parent = nullptr) {
+    engine::GameObject* zone = engine::GameObject::Create("Zone", parent);
+    zone->transform().SetPosition(position);
+    zone->AddComponent<engine::BoxCollider>(Vec3(2.0f))->SetIsTrigger(true);
+    return zone;
+  }
+};
+
+TEST_F(TriggerTest, EnterAndExitOnceEachWithTheRightObject) {
+  auto* zoneLog = Zone({0, 5, 0})->AddComponent<ContactRecorder>();
+  engine::Rigidbody* runner = Runner({-5, 5, 0}, {10, 0, 0});
+  auto* runnerLog = runner->gameObject().AddComponent<ContactRecorder>();
+  Steps(60);
+  // Through and out the other side, at full speed: a trigger never pushes.
+  EXPECT_NEAR(runner->velocity().x, 10.0f, 1e-4f);
+  EXPECT_GT(runner->transform().position().x, 3.0f);
+  EXPECT_EQ(zoneLog->Count("trigger enter", "Runner"), 1);
+  EXPECT_EQ(zoneLog->Count("trigger exit", "Runner"), 1);
+  EXPECT_EQ(runnerLog->Count("trigger enter", "Zone"), 1);
+  EXPECT_EQ(runnerLog->Count("trigger exit", "Zone"), 1);
+  EXPECT_EQ(zoneLog->Count("enter") + runnerLog->Count("enter"), 0);
+}
+
+TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsIt) {
+  engine::Rigidbody* car = Runner({-10, 5, 0}, {10, 0, 0});
+  car->gameObject().SetName("Car");
+  auto* carLog = car->gameObject().AddComponent<ContactRecorder>();
+  engine::GameObject* zone = Zone({-10, 5, 0}, &car->gameObject());
+  auto* zoneLog = zone->AddComponent<ContactRecorder>();
+  // A post standing in the way, and a static block the car never reaches.
+  engine::GameObject* post = engine::GameObject::Create("Post");
+  post->transform().SetPosition({0, 5, 1.2f});  // inside the zone's reach, not the car's
+  post->AddComponent<engine::BoxCollider>();
+  engine::GameObject* far = engine::GameObject::Create("Far");
+  far->transform().SetPosition({0, 5, 30});
+  far->AddComponent<engine::BoxCollider>();
+  Steps(10);
+  EXPECT_EQ(zoneLog->Count("trigger enter"), 0);  // never with its own body
+  Steps(60);
+  EXPECT_NEAR(car->velocity().x, 10.0f, 1e-4f);
+  EXPECT_EQ(zoneLog->Count("trigger enter", "Post"), 1);
+  EXPECT_EQ(zoneLog->Count("trigger exit", "Post"), 1);
+  EXPECT_EQ(carLog->Count("trigger enter", "Post"), 1);
+  EXPECT_EQ(carLog->Count("trigger exit", "Post"), 1);
+  EXPECT_EQ(zoneLog->Count("trigger enter", "Far"), 0);
+}
+
+TEST_F(TriggerTest, RemovedObjectLeavesAtTheEndOfTheFrameWithoutEvents) {
+  auto* zoneLog = Zone({0, 5, 0})->AddComponent<ContactRecorder>();
+  engine::Rigidbody* runner = Runner({0, 5, 0}, {0, 0, 0});
+  Steps(2);
+  ASSERT_EQ(zoneLog->Count("trigger enter", "Runner"), 1);
+
+  // Removed during the frame: still there until the frame ends.
+  runner->gameObject().AddComponent<RemoveInUpdate>();
+  Steps(1);
+  EXPECT_TRUE(RemoveInUpdate::hitBeforeEnd);
+  EXPECT_FALSE(engine::Physics::Raycast({0, 20, 0}, {0, -1, 0}, 30.0f, engine::kAllLayers,
+                                        engine::QueryTriggerInteraction::Ignore));
+  Steps(5);
+  EXPECT_EQ(zoneLog->Count("trigger exit"), 0);
+  EXPECT_EQ(engine::PhysicsWorld::Current().bodyCount(), 0u);
+}
