@@ -10,7 +10,23 @@ namespace app {
 struct CommandLine {
   bool help = false;
   bool headless = false;
-  int frames = 0;  // headless: run this many frames of an empty scene, then exit
+  int frames = 0;  // run this many frames, then exit (headless: of an empty scene)
+  // The window.
+  bool fullscreen = false;
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  bool printStats = false;
+  float renderScale = 1.0f;
+  // Write the frames at these game times as PNGs and exit (playing with the bot when asked).
+  struct Screenshot {
+    std::string path;
+    double at = 0.0;
+  };
+  std::vector<Screenshot> screenshots;
+  std::optional<std::string> bot;
+  // The renderer's test scene with this many police cars instead of the game.
+  std::optional<int> demoCops;
   std::optional<std::string> configDir;
   std::optional<std::string> dataDir;
 };

@@ -1,11 +1,22 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "content/DemoScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/input/BotInput.h"
+#include "platform/ui/Button.h"
+
+#ifdef SIRENS_HAS_DESKTOP
+#include "platform/desktop/DesktopApp.h"
+#endif
 
 namespace {
 
@@ -19,6 +30,65 @@ int RunHeadless(const app::CommandLine& cl) {
   std::printf("frames=%d game_time=%.3f\n", cl.frames, engine::Time::time);
   return 0;
 }
+
+#ifdef SIRENS_HAS_DESKTOP
+// The first pressable button named "PlayButton", once the menu is up.
+engine::Button* FindPlayButton(const engine::Engine& engine) {
+  for (engine::Button* b : engine.FindObjectsOfType<engine::Button>())
+    if (b->gameObject().name() == "PlayButton" && b->IsPressable()) return b;
+  return nullptr;
+}
+
+int RunWindowed(const app::CommandLine& cl) {
+  const auto started = std::chrono::steady_clock::now();
+  engine::desktop::DesktopOptions options;
+  options.fullscreen = cl.fullscreen;
+  options.width = cl.width;
+  options.height = cl.height;
+  options.vsync = cl.vsync;
+  options.maxFrames = cl.frames;
+  options.printStats = cl.printStats;
+  options.renderScale = cl.renderScale;
+  for (const auto& shot : cl.screenshots) options.screenshots.push_back({shot.path, shot.at});
+  std::stable_sort(options.screenshots.begin(), options.screenshots.end(),
+                   [](const auto& a, const auto& b) { return a.at < b.at; });
+  options.fixedStep = !options.screenshots.empty();
+  engine::desktop::DesktopApp app(options);
+  std::string error;
+  if (!app.Open(error)) {
+    std::fprintf(stderr, "sirens: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Engine engine;
+  content::RegisterScenes();
+  content::RegisterDemoScene(cl.demoCops.value_or(8));
+  engine.LoadSceneImmediately(cl.demoCops || !engine::Engine::HasScene("Scenes/TestMainScene")
+                                  ? "Scenes/Demo"
+                                  : "Scenes/TestMainScene");
+
+  // Screenshots and measurements press play as soon as the menu offers it.
+  const bool pressPlay = !cl.screenshots.empty() || cl.bot.has_value();
+  bool menuReported = false, playPressed = false;
+  app.afterFrame = [&](engine::Engine& e) {
+    engine::Button* play = playPressed ? nullptr : FindPlayButton(e);
+    if (play && !menuReported) {
+      menuReported = true;
+      const auto ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
+      engine::Log::Info("<DesktopApp>: main menu interactive after " + std::to_string(ms) + " ms");
+      if (cl.printStats) std::printf("menu_interactive_ms=%.1f\n", ms);
+    }
+    if (play && pressPlay) {
+      playPressed = true;
+      play->Click();
+    }
+  };
+  std::unique_ptr<engine::BotInput> bot;
+  if (cl.bot) bot = std::make_unique<engine::BotInput>();
+  return app.Run(engine, bot.get());
+}
+#endif
 
 }  // namespace
 
@@ -37,6 +107,10 @@ int main(int argc, char** argv) {
   if (cl->configDir) engine::Device::SetConfigFolder(*cl->configDir);
   if (cl->dataDir) engine::Device::SetPersistentDataPath(*cl->dataDir);
   if (cl->headless) return RunHeadless(*cl);
-  std::fprintf(stderr, "sirens: the windowed game is not built yet; use --headless\n");
+#ifdef SIRENS_HAS_DESKTOP
+  return RunWindowed(*cl);
+#else
+  std::fprintf(stderr, "sirens: built without the window; use --headless\n");
   return 1;
+#endif
 }

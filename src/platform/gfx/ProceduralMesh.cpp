@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSides = 14;
+constexpr int kRoundSides = 10;
 
 class Builder {
  public:
@@ -79,7 +79,7 @@ void Cone(Builder& b) {
 }
 
 void Sphere(Builder& b) {
-  constexpr int kRings = 7;
+  constexpr int kRings = 5;
   auto point = [](int ring, int side) {
     const float polar = kPi * static_cast<float>(ring) / kRings;
     const float around = 2 * kPi * static_cast<float>(side) / kRoundSides;
