@@ -41,6 +41,12 @@ class EngineTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) m_engine->Frame(dt);
   }
 
+  // A new engine in place of the current one (time and accumulators start again).
+  void RestartEngine() {
+    m_engine.reset();
+    m_engine = std::make_unique<engine::Engine>();
+  }
+
   engine::Engine& engine() { return *m_engine; }
   const std::filesystem::path& folder() const { return m_folder; }
 

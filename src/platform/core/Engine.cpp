@@ -264,24 +264,17 @@ GameObject* Engine::Copy(const GameObject& original, GameObject* parent, RefRema
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
-  if (parent && parent->m_isTemplate) {
-    Log::Error("Instantiate: the parent of a copy must be a scene object");
-    return nullptr;
-  }
-  RefRemap remap;
-  std::vector<GameObject*> created;
-  GameObject* copy = Copy(original, parent, remap, created);
-  for (GameObject* o : created)
-    for (auto& c : o->m_components) {
-      c->RemapReferences(remap);
-      Register(c.get());
-    }
-  copy->RefreshActive(parent ? parent->m_activeInHierarchy : true);
-  return copy;
+  return InstantiateCopy(original, parent, nullptr);
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position,
                                 const Quat& rotation, GameObject* parent) {
+  const std::pair<Vec3, Quat> pose{position, rotation};
+  return InstantiateCopy(original, parent, &pose);
+}
+
+GameObject* Engine::InstantiateCopy(const GameObject& original, GameObject* parent,
+                                    const std::pair<Vec3, Quat>* worldPose) {
   if (parent && parent->m_isTemplate) {
     Log::Error("Instantiate: the parent of a copy must be a scene object");
     return nullptr;
@@ -289,7 +282,8 @@ GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position
   RefRemap remap;
   std::vector<GameObject*> created;
   GameObject* copy = Copy(original, parent, remap, created);
-  copy->m_transform.SetPositionAndRotation(position, rotation);
+  if (worldPose) copy->m_transform.SetPositionAndRotation(worldPose->first, worldPose->second);
+  // Every component is copied before any reference is remapped or any callback runs.
   for (GameObject* o : created)
     for (auto& c : o->m_components) {
       c->RemapReferences(remap);

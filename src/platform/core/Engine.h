@@ -157,6 +157,8 @@ class Engine {
   void DestroyNow(GameObject* object);
   void ReplaceScene(const std::string& name);
   void Resume(RunningRoutine& r);
+  GameObject* InstantiateCopy(const GameObject& original, GameObject* parent,
+                              const std::pair<Vec3, Quat>* worldPose);
   GameObject* Copy(const GameObject& original, GameObject* parent, RefRemap& remap,
                    std::vector<GameObject*>& created);
 

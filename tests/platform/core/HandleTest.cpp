@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/core/RecorderComponent.h"
+
+using engine::GameObject;
+using engine::Ref;
+
+class HandleTest : public EngineTest {};
+
+TEST_F(HandleTest, WeakHandleReadsMissingOnceTheObjectIsGone) {
+  GameObject* cop = GameObject::Create("Cop");
+  auto* recorder = cop->AddComponent<Recorder>();
+  Ref<GameObject> objectRef(cop);
+  Ref<Recorder> componentRef(recorder);
+
+  engine::Destroy(cop);
+  EXPECT_EQ(objectRef.Get(), cop) << "the object lives until the end of the frame";
+  engine().Frame(kFrame);
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(componentRef);
+
+  // A new object reusing the slot is not reached through the stale handle.
+  GameObject* other = GameObject::Create("Coin");
+  EXPECT_FALSE(objectRef);
+  EXPECT_TRUE(Ref<GameObject>(other));
+}
+
+TEST_F(HandleTest, DelayedRemovalWaitsGameTime) {
+  GameObject* go = GameObject::Create("Wreck");
+  Ref<GameObject> ref(go);
+  engine::Destroy(go, 2.0);
+  Frames(119);  // 1.983 s
+  EXPECT_TRUE(ref);
+  Frames(2);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(HandleTest, RemovingAComponentLeavesItsObject) {
+  GameObject* go = GameObject::Create("Car");
+  auto* recorder = go->AddComponent<Recorder>();
+  Ref<Recorder> ref(recorder);
+  engine::Destroy(recorder);
+  EXPECT_EQ(go->GetComponent<Recorder>(), recorder);
+  engine().Frame(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(engine().Find("Car"), go);
+}
+
+TEST_F(HandleTest, FindsByNameTagAndTypeAmongActiveObjects) {
+  GameObject* a = GameObject::Create("Rig");
+  a->SetTag("CameraRig");
+  GameObject* b = GameObject::Create("Cop1");
+  b->SetTag("Cop");
+  GameObject* c = GameObject::Create("Cop2");
+  c->SetTag("Cop");
+  c->AddComponent<Recorder>();
+  GameObject* hidden = GameObject::Create("Hidden");
+  hidden->SetTag("Cop");
+  hidden->SetActive(false);
+
+  EXPECT_EQ(engine().Find("Rig"), a);
+  EXPECT_EQ(engine().FindWithTag("CameraRig"), a);
+  EXPECT_EQ(engine().FindWithTag("camerarig"), nullptr) << "tags are case-sensitive";
+  EXPECT_EQ(engine().FindGameObjectsWithTag("Cop"), (std::vector<GameObject*>{b, c}));
+  EXPECT_EQ(engine::FindObjectOfType<Recorder>(), c->GetComponent<Recorder>());
+  EXPECT_EQ(engine().Find("Hidden"), nullptr);
+}
+
+TEST_F(HandleTest, SendMessageReachesEveryComponentThatHandlesIt) {
+  struct Listener : engine::ComponentOf<Listener> {
+    int received = 0;
+    void OnMessage(std::string_view name, const std::any& arg) override {
+      if (name == "ApplyDamage") received += std::any_cast<int>(arg);
+    }
+  };
+  GameObject* go = GameObject::Create("Target");
+  auto* first = go->AddComponent<Listener>();
+  auto* second = go->AddComponent<Listener>();
+  go->AddComponent<Recorder>();
+  go->SendMessage("ApplyDamage", 5);
+  go->SendMessage("Unknown", 1);
+  EXPECT_EQ(first->received, 5);
+  EXPECT_EQ(second->received, 5);
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/core/RecorderComponent.h"
+
+using engine::GameObject;
+using Journal = std::vector<std::string>;
+
+class LifecycleTest : public EngineTest {
+ protected:
+  Journal j;  // outlives the engine, whose teardown still reports callbacks
+};
+
+TEST_F(LifecycleTest, AwakeAndOnEnableAtCreationStartBeforeFirstUpdate) {
+  GameObject* go = GameObject::Create("A");
+  go->AddComponent<Recorder>(&j, "a");
+  EXPECT_EQ(j, (Journal{"a:Awake", "a:OnEnable"}));
+  j.clear();
+  engine().Frame(0.02f);
+  EXPECT_EQ(j, (Journal{"a:Start", "a:Update", "a:LateUpdate"}))
+      << "no FixedUpdate before Start; Start before the first Update";
+  j.clear();
+  engine().Frame(0.02f);
+  EXPECT_EQ(j, (Journal{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
+  for (const char* name : {"first", "second", "third"})
+    GameObject::Create(name)->AddComponent<Recorder>(&j, name);
+  engine().Frame(kFrame);
+  j.clear();
+  engine().Frame(0.001f);
+  EXPECT_EQ(j, (Journal{"first:Update", "second:Update", "third:Update", "first:LateUpdate",
+                        "second:LateUpdate", "third:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
+  struct Case {
+    float frameTime;
+    float timeScale;
+    int frames;
+    int expectedSteps;
+  };
+  const Case cases[] = {
+      {1.0f / 60.0f, 1.0f, 60, 50},   // 1 s of game time in 0.02 s steps
+      {1.0f / 60.0f, 0.65f, 60, 32},  // slow motion: 0.65 s -> 32 whole steps
+      {1.0f / 60.0f, 0.0f, 60, 0},    // paused: no steps
+      {0.04f, 1.0f, 10, 20},          // two steps per long frame
+      {1.0f, 1.0f, 1, 16},            // a hitch is capped at 1/3 s of game time
+  };
+  for (const Case& c : cases) {
+    RestartEngine();
+    GameObject* go = GameObject::Create("Body");
+    auto* r = go->AddComponent<Recorder>();
+    engine().Frame(0.0f);  // Start
+    engine::Time::timeScale = c.timeScale;
+    for (int i = 0; i < c.frames; ++i) engine().Frame(c.frameTime);
+    EXPECT_EQ(r->fixedUpdates, c.expectedSteps)
+        << "frame " << c.frameTime << " scale " << c.timeScale;
+  }
+}
+
+TEST_F(LifecycleTest, InactiveObjectsAndTheirChildrenGetNoCallbacks) {
+  GameObject* parent = GameObject::Create("Parent");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("Child", parent);
+  child->AddComponent<Recorder>(&j, "child");
+  Frames(3);
+  EXPECT_TRUE(j.empty()) << "nothing, not even Awake, while the parent is inactive";
+
+  parent->SetActive(true);
+  EXPECT_EQ(j, (Journal{"child:Awake", "child:OnEnable"}));
+  j.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(j, (Journal{"child:OnDisable"}));
+  j.clear();
+  Frames(2);
+  EXPECT_TRUE(j.empty());
+  parent->SetActive(true);
+  engine().Frame(kFrame);
+  EXPECT_EQ(j, (Journal{"child:OnEnable", "child:Start", "child:Update", "child:LateUpdate"}))
+      << "Awake only once, Start only when first enabled in a frame";
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesAndStartWaits) {
+  auto* r = GameObject::Create("A")->AddComponent<Recorder>(&j, "a");
+  r->SetEnabled(false);
+  j.clear();
+  Frames(2);
+  EXPECT_TRUE(j.empty());
+  r->SetEnabled(true);
+  engine().Frame(kFrame);
+  EXPECT_EQ(j, (Journal{"a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, RemovalCallsOnDisableAndOnDestroyAtTheEndOfTheFrame) {
+  GameObject* go = GameObject::Create("Doomed");
+  go->AddComponent<Recorder>(&j, "d");
+  GameObject::Create("Child", go)->AddComponent<Recorder>(&j, "c");
+  engine().Frame(kFrame);
+  j.clear();
+
+  engine::Destroy(go);
+  EXPECT_TRUE(j.empty()) << "removal waits for the end of the frame";
+  EXPECT_EQ(engine().Find("Doomed"), go) << "still found until then";
+  engine().Frame(0.001f);
+  EXPECT_EQ(j, (Journal{"d:Update", "c:Update", "d:LateUpdate", "c:LateUpdate", "d:OnDisable",
+                        "d:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
+  EXPECT_EQ(engine().Find("Doomed"), nullptr);
+  EXPECT_EQ(engine().Find("Child"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentsCreatedDuringUpdateStartNextFrame) {
+  struct Spawner : engine::ComponentOf<Spawner> {
+    std::vector<std::string>* journal = nullptr;
+    bool spawned = false;
+    void Update() override {
+      if (spawned) return;
+      spawned = true;
+      GameObject::Create("Spawned")->AddComponent<Recorder>(journal, "s");
+    }
+  };
+  GameObject::Create("Spawner")->AddComponent<Spawner>()->journal = &j;
+  engine().Frame(kFrame);
+  EXPECT_EQ(j, (Journal{"s:Awake", "s:OnEnable"})) << "a new component joins at a defined point";
+  j.clear();
+  engine().Frame(0.001f);
+  EXPECT_EQ(j, (Journal{"s:Start", "s:Update", "s:LateUpdate"}));
+}
