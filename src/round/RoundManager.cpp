@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
@@ -57,6 +58,7 @@ void RoundManager::OnEnable() {
                                            &RoundManager::GameController_onGoToGarageFromGame);
   GameController::OnContinueRound.Add(this, &RoundManager::ContinueRound);
   GameController::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
+  CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
 }
 
 void RoundManager::OnDisable() {
@@ -70,6 +72,7 @@ void RoundManager::OnDisable() {
                                               &RoundManager::GameController_onGoToGarageFromGame);
   GameController::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
   GameController::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
+  CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
 }
 
 void RoundManager::RemapReferences(const engine::RefRemap& remap) {
