@@ -7,6 +7,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "round/CameraControl.h"
 #include "round/RoundManager.h"
 
 namespace {
@@ -15,7 +16,8 @@ constexpr const char* kStarterCar = "CarProperties/Cars/01_KorvoMambaItem";
 }  // namespace
 
 void CarInstantiator::Awake() {
-  cameraRig = engine::Engine::Current().FindWithTag(Tags::CAMERARIG_TAG);
+  engine::GameObject* rig = engine::Engine::Current().FindWithTag(Tags::CAMERARIG_TAG);
+  cameraRig = rig ? rig->GetComponent<CameraControl>() : nullptr;
 }
 
 void CarInstantiator::OnEnable() {
@@ -71,21 +73,21 @@ void CarInstantiator::ApplyProperties(engine::GameObject* newCar, const CarItem&
 }
 
 void CarInstantiator::AddToCameraRig(engine::Transform* trans) {
-  engine::GameObject* rig = cameraRig.Get();
+  CameraControl* rig = cameraRig.Get();
   if (!rig) {
     engine::Log::Error("<CarInstantiator> AddToCameraRig: cameraRig is null");
     return;
   }
-  rig->SendMessage("AddPlayer", trans);
+  rig->AddPlayer(&trans->gameObject());
 }
 
 void CarInstantiator::RemoveFromCameraRig(engine::Transform* trans) {
-  engine::GameObject* rig = cameraRig.Get();
+  CameraControl* rig = cameraRig.Get();
   if (!rig) {
     engine::Log::Error("<CarInstantiator> RemoveFromCameraRig: cameraRig is null");
     return;
   }
-  rig->SendMessage("RemoveTarget", trans);
+  rig->RemoveTarget(&trans->gameObject());
 }
 
 void CarInstantiator::DestroyCurrentCar() {

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
+class CameraControl;
 struct CarItem;
 namespace engine {
 class Transform;
@@ -42,6 +43,6 @@ class CarInstantiator : public engine::ComponentOf<CarInstantiator> {
 
  private:
   CarItem* m_SelectedCar = nullptr;
-  engine::Ref<engine::GameObject> cameraRig;
+  engine::Ref<CameraControl> cameraRig;
   engine::Ref<engine::GameObject> m_InstantiatedCar;
 };

@@ -4,10 +4,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/gfx/TrailRenderer.h"
 
 namespace engine {
 class Rigidbody;
-class TrailRenderer;
 }  // namespace engine
 
 // Tire marks while the car drifts: the trails emit while the heading is more than
