@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 int RunHeadless(const app::CommandLine& cl) {
+  if (cl.rounds > 0) return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops);
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");
