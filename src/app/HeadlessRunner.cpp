@@ -102,10 +102,7 @@ HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops) 
   Frame();  // the spawner starts and brings the menu car
 }
 
-HeadlessRunner::~HeadlessRunner() {
-  m_engine.reset();
-  engine::EventBase::ClearAll();
-}
+HeadlessRunner::~HeadlessRunner() = default;
 
 bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
   for (double t = 0; t < maxSeconds; t += kFrameTime) {

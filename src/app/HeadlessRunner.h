@@ -47,8 +47,8 @@ class HeadlessRunner {
   bool WaitFor(bool (*condition)(), double maxSeconds);
   void PressPlayOrReplay();
 
+  std::unique_ptr<engine::InputSource> m_bot;  // outlives the engine that reads it
   std::unique_ptr<engine::Engine> m_engine;
-  std::unique_ptr<engine::InputSource> m_bot;
   int m_rounds = 0;
 };
 
