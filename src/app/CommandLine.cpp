@@ -31,16 +31,20 @@ const char* UsageText() {
          "  --help               show this help and exit\n"
          "  --headless           run without a window\n"
          "  --frames N           run N frames (headless: at 1/60 s), then exit\n"
+         "  --rounds N           headless: play N rounds at 1/60 s a frame, one line each\n"
+         "  --seed S             headless: seed of every random source (default 1)\n"
+         "  --bot NAME           the driver: idle, random or simple (headless default simple;\n"
+         "                       in the window the bot drives instead of the player)\n"
+         "  --cops N             hold the police count at N (stress runs, measurements)\n"
          "  --fullscreen         start in full screen (F11 toggles)\n"
          "  --windowed           start in a window (the default)\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
          "  --no-vsync           do not wait for the display between frames\n"
          "  --stats              print frame times and draw calls on exit\n"
          "  --render-scale F     draw the 3D picture at F (0.25 to 1) of the window's resolution\n"
-         "  --screenshot PATH    write the frame at the game time given by --at as a PNG, then "
-         "exit\n"
-         "  --at SECONDS         game time of the screenshot (frames of exactly 1/60 s)\n"
-         "  --bot simple         let the built-in bot drive\n"
+         "  --screenshot PATH    write the frame at the game time of the next --at as a PNG\n"
+         "  --at SECONDS         game time of that screenshot (frames of exactly 1/60 s); the\n"
+         "                       game exits after the last one\n"
          "  --demo N             show the renderer's test scene with N police cars\n"
          "  --config-dir DIR     keep settings in DIR (default $XDG_CONFIG_HOME/sirens)\n"
          "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n";
@@ -69,6 +73,32 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--frames needs a whole number of at least 0, got '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--rounds" || a == "--cops") {
+      const std::string* v = value(a.c_str());
+      if (!v) return std::nullopt;
+      int& target = a == "--rounds" ? cl.rounds : cl.cops;
+      if (!ParseInt(*v, target) || target < 0) {
+        error = a + " needs a whole number of at least 0, got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      const std::string* v = value("--seed");
+      if (!v) return std::nullopt;
+      const char* end = v->data() + v->size();
+      auto [ptr, ec] = std::from_chars(v->data(), end, cl.seed);
+      if (ec != std::errc() || ptr != end) {
+        error = "--seed needs a whole number, got '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--bot") {
+      const std::string* v = value("--bot");
+      if (!v) return std::nullopt;
+      if (*v != "idle" && *v != "random" && *v != "simple") {
+        error = "--bot needs idle, random or simple, got '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.bot = *v;
+      cl.botGiven = true;
     } else if (a == "--fullscreen") {
       cl.fullscreen = true;
     } else if (a == "--windowed") {
@@ -108,14 +138,6 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--at needs a number of seconds of at least 0, got '" + *v + "'";
         return std::nullopt;
       }
-    } else if (a == "--bot") {
-      const std::string* v = value("--bot");
-      if (!v) return std::nullopt;
-      if (*v != "simple") {
-        error = "--bot knows only 'simple', got '" + *v + "'";
-        return std::nullopt;
-      }
-      cl.bot = *v;
     } else if (a == "--demo") {
       const std::string* v = value("--demo");
       if (!v) return std::nullopt;

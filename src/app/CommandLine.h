@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   int frames = 0;  // run this many frames, then exit (headless: of an empty scene)
+  int rounds = 0;  // headless: play this many rounds through the game flow
+  uint64_t seed = 1;
+  std::string bot = "simple";  // idle, random or simple
+  bool botGiven = false;       // the window: the bot drives instead of the player
+  int cops = -1;               // hold the police count at this many; below 0 the round decides
   // The window.
   bool fullscreen = false;
   int width = 1280;
@@ -24,7 +30,6 @@ struct CommandLine {
     double at = 0.0;
   };
   std::vector<Screenshot> screenshots;
-  std::optional<std::string> bot;
   // The renderer's test scene with this many police cars instead of the game.
   std::optional<int> demoCops;
   std::optional<std::string> configDir;

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "content/Bots.h"
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
+#include "content/TestMainScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
-#include "platform/input/BotInput.h"
 #include "platform/ui/Button.h"
+#include "round/RoundManager.h"
 
 #ifdef SIRENS_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 int RunHeadless(const app::CommandLine& cl) {
+  if (cl.rounds > 0) return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops);
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");
@@ -59,15 +63,16 @@ int RunWindowed(const app::CommandLine& cl) {
     std::fprintf(stderr, "sirens: %s\n", error.c_str());
     return 1;
   }
+  engine::Random::InitState(cl.seed);
   engine::Engine engine;
   content::RegisterScenes();
   content::RegisterDemoScene(cl.demoCops.value_or(8));
-  engine.LoadSceneImmediately(cl.demoCops || !engine::Engine::HasScene("Scenes/TestMainScene")
-                                  ? "Scenes/Demo"
-                                  : "Scenes/TestMainScene");
+  engine.LoadSceneImmediately(cl.demoCops ? "Scenes/Demo" : content::kTestMainScene);
+  if (cl.cops >= 0)
+    if (auto* round = engine.FindObjectOfType<RoundManager>()) round->m_HeldCopCount = cl.cops;
 
   // Screenshots and measurements press play as soon as the menu offers it.
-  const bool pressPlay = !cl.screenshots.empty() || cl.bot.has_value();
+  const bool pressPlay = !cl.screenshots.empty() || cl.botGiven;
   bool menuReported = false, playPressed = false;
   app.afterFrame = [&](engine::Engine& e) {
     engine::Button* play = playPressed ? nullptr : FindPlayButton(e);
@@ -84,8 +89,8 @@ int RunWindowed(const app::CommandLine& cl) {
       play->Click();
     }
   };
-  std::unique_ptr<engine::BotInput> bot;
-  if (cl.bot) bot = std::make_unique<engine::BotInput>();
+  std::unique_ptr<engine::InputSource> bot;
+  if (cl.botGiven) bot = content::MakeBot(cl.bot, cl.seed);
   return app.Run(engine, bot.get());
 }
 #endif

@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -111,6 +113,15 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
 void GameObject::SendMessage(std::string_view name, const std::any& argument) {
   for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->OnMessage(name, argument);
+}
+
+void GameObject::SetAsLastSibling() {
+  auto& siblings = m_parent
+                       ? m_parent->m_children
+                       : (m_isTemplate ? Engine::Current().m_templates : Engine::Current().m_roots);
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
+  if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
 }
 
 }  // namespace engine

@@ -53,6 +53,8 @@ class GameObject : public Object {
   // Moves this object under another parent (nullptr: the scene root), keeping its world pose.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   GameObject* root();
+  // Moves this object to the end of its parent's children (drawn over its siblings).
+  void SetAsLastSibling();
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {

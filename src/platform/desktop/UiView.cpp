@@ -220,7 +220,8 @@ void UiView::DrawCanvases(const Engine& engine) {
 void UiView::DrawObject(const GameObject& object, const Rect& parent, const Placement& placement,
                         bool interactable) {
   if (!object.activeInHierarchy()) return;
-  const auto* rt = object.GetComponent<RectTransform>();
+  // A canvas's rectangle is the screen's, whatever its own RectTransform says.
+  const auto* rt = object.GetComponent<Canvas>() ? nullptr : object.GetComponent<RectTransform>();
   if (rt && !rt->enabled()) rt = nullptr;
   const Rect rect = rt ? rt->Resolve(parent) : parent;
   Placement p = placement;

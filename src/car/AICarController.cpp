@@ -1,0 +1,53 @@
+#include "car/AICarController.h"
+
+#include "car/CarMovement.h"
+#include "flow/EventManager.h"
+#include "flow/Tags.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+
+void AICarController::OnEnable() {
+  EventManager::StartListening(INVISIBLE_EVENT, this, &AICarController::OnPlayerInvisible);
+  EventManager::StartListening(VISIBLE_EVENT, this, &AICarController::OnPlayerVisible);
+}
+
+void AICarController::OnDisable() {
+  EventManager::StopListening(INVISIBLE_EVENT, this, &AICarController::OnPlayerInvisible);
+  EventManager::StopListening(VISIBLE_EVENT, this, &AICarController::OnPlayerVisible);
+}
+
+void AICarController::Start() {
+  Init();
+  m_Target = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+}
+
+void AICarController::Steer() {
+  CarMovement* movement = m_Car.Get();
+  if (!movement) return;
+  ++m_UpdateFreqCount;
+  // A template value below 1 would divide by zero; treat it as re-aiming every frame.
+  const int frequency = updateFreq < 1 ? 1 : updateFreq;
+  if (m_UpdateFreqCount % frequency != 0) {
+    movement->TurnRight(lastSteer);
+    return;
+  }
+  engine::GameObject* target = m_Target.Get();
+  if (!target) return;
+
+  const engine::Vec3 v = target->transform().position() - transform().position();
+  const engine::Vec3 forward = transform().forward();
+  float angle = GetAngle(v, forward);
+  if (glm::cross(v, forward).y > 0.0f) angle = -angle;  // the target lies to the left
+  if (angle < -1.0f || angle > 1.0f) {
+    const int dir = angle < -1.0f ? -1 : 1;
+    movement->TurnRight(dir);
+    lastSteer = dir;
+  } else {
+    movement->DeAccelRotation();
+  }
+}
+
+float AICarController::GetAngle(const engine::Vec3& v, const engine::Vec3& v2) const {
+  if (m_PlayerInvisible) return engine::Random::Global().Range(-180.0f, 180.0f);
+  return engine::Angle(v, v2);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "car/CarController.h"
+#include "platform/core/Math.h"
+
+// Steers a police car towards the player's car: it re-aims on every `updateFreq`-th frame and
+// repeats its last turn in between. While the player is invisible it picks a random side on
+// each re-aim.
+class AICarController : public engine::ComponentOf<AICarController, CarController> {
+ public:
+  static constexpr const char* INVISIBLE_EVENT = "InvisibleAbility";
+  static constexpr const char* VISIBLE_EVENT = "PlayerVisible";
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Steer() override;
+
+  void OnPlayerInvisible() { m_PlayerInvisible = true; }
+  void OnPlayerVisible() { m_PlayerInvisible = false; }
+  // Unsigned angle in degrees between the vectors; a random one while the player is invisible.
+  float GetAngle(const engine::Vec3& v, const engine::Vec3& v2) const;
+
+  bool playerInvisible() const { return m_PlayerInvisible; }
+  engine::GameObject* target() const { return m_Target.Get(); }
+
+  int updateFreq = 1;
+  int lastSteer = 1;
+
+ private:
+  int m_UpdateFreqCount = 0;
+  engine::Ref<engine::GameObject> m_Target;
+  bool m_PlayerInvisible = false;
+};

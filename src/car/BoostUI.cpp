@@ -1,0 +1,29 @@
+#include "car/BoostUI.h"
+
+#include "car/CarMovement.h"
+#include "platform/ui/Image.h"
+
+void BoostUI::Start() {
+  m_NumOfBoosts = 3;
+  CarMovement::onBoostUpdate.Add(this, &BoostUI::OnBoostUpdate);
+  m_Listening = true;
+  boostIcons.clear();
+  for (engine::Image* icon : GetComponentsInChildren<engine::Image>()) boostIcons.push_back(icon);
+  Recolor();
+}
+
+void BoostUI::OnDestroy() {
+  if (m_Listening) CarMovement::onBoostUpdate.Remove(this, &BoostUI::OnBoostUpdate);
+  m_Listening = false;
+}
+
+void BoostUI::OnBoostUpdate(int boosts) {
+  m_NumOfBoosts = boosts;
+  Recolor();
+}
+
+void BoostUI::Recolor() {
+  for (size_t i = 0; i < boostIcons.size(); ++i)
+    if (engine::Image* icon = boostIcons[i].Get())
+      icon->color = static_cast<int>(i) < m_NumOfBoosts ? AvailableColor : UnavailableColor;
+}

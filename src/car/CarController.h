@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+class CarMovement;
+
+// Drives the car's movement on every physics step and calls the steering hook every frame.
+// Switching the component off stops both.
+class CarController : public engine::ComponentOf<CarController> {
+ public:
+  void Awake() override { Init(); }
+  void Update() override { Steer(); }
+  void FixedUpdate() override;
+  void RemapReferences(const engine::RefRemap& remap) override { remap(m_Car); }
+
+  // Finds the movement on the same object.
+  void Init();
+  // The steering of one frame; the base keeps the heading.
+  virtual void Steer() {}
+
+  CarMovement* car() const { return m_Car.Get(); }
+
+  bool Controllable = true;
+
+ protected:
+  engine::Ref<CarMovement> m_Car;
+};

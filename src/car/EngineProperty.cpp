@@ -1,0 +1,9 @@
+#include "car/EngineProperty.h"
+
+void from_json(const nlohmann::json& json, EngineProperty& engine) {
+  const EngineProperty defaults;
+  engine.objectName = json.value("objectName", defaults.objectName);
+  engine.MaxPower = json.value("MaxPower", defaults.MaxPower);
+  engine.SlippingPower = json.value("SlippingPower", defaults.SlippingPower);
+  engine.MaxVelocity = json.value("MaxVelocity", defaults.MaxVelocity);
+}

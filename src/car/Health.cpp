@@ -1,0 +1,31 @@
+#include "car/Health.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+void Health::OnMessage(std::string_view name, const std::any& argument) {
+  if (name != "ApplyDamage") return;
+  if (const int* dmg = std::any_cast<int>(&argument)) ApplyDamage(*dmg);
+}
+
+void Health::ApplyDamage(int dmg) {
+  engine::Log::Info("APPLYING DAMAGE: " + std::to_string(dmg) +
+                    " ____ Health remaining: " + std::to_string(health));
+  // A wreck cannot die a second time, whoever sends the damage.
+  if (IsDead()) return;
+  health -= dmg;
+  if (health > 0) return;
+  onPlayerDeath.Raise();
+  if (const engine::GameObject* effect = ExplosionEffectTemplate.Get())
+    engine::Instantiate(*effect, transform().position(), engine::Quat(1, 0, 0, 0));
+  StartRoutine(DestroyAfterDelay());
+}
+
+engine::Routine Health::DestroyAfterDelay() {
+  co_await engine::WaitForSeconds(DestroyTimerWhenDead);
+  onPlayerDestroy.Raise();
+  engine::Destroy(&gameObject());
+}
+
+// Whatever removes the car (the death delay, the garage), its removal is announced.
+void Health::OnDestroy() { onPlayerDestroy.Raise(); }

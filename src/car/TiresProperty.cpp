@@ -1,0 +1,8 @@
+#include "car/TiresProperty.h"
+
+void from_json(const nlohmann::json& json, TiresProperty& tires) {
+  const TiresProperty defaults;
+  tires.objectName = json.value("objectName", defaults.objectName);
+  tires.Friction = json.value("Friction", defaults.Friction);
+  tires.SlippingFriction = json.value("SlippingFriction", defaults.SlippingFriction);
+}

@@ -1,0 +1,53 @@
+#include "car/WheelAnimation.h"
+
+#include "car/CarMovement.h"
+#include "car/Health.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+
+void WheelAnimation::Start() {
+  carMovement = GetComponent<CarMovement>();
+  rgb = GetComponent<engine::Rigidbody>();
+}
+
+void WheelAnimation::OnEnable() { Health::onPlayerDeath.Add(this, &WheelAnimation::OnPlayerDeath); }
+
+void WheelAnimation::OnDisable() {
+  Health::onPlayerDeath.Remove(this, &WheelAnimation::OnPlayerDeath);
+}
+
+void WheelAnimation::RemapReferences(const engine::RefRemap& remap) {
+  remap(frontWheels);
+  remap(rearWheels);
+  remap(frontWheelParents);
+}
+
+void WheelAnimation::Update() {
+  if (playerDead) return;
+  SteerFrontWheels();
+  SpinWheels();
+}
+
+void WheelAnimation::SteerFrontWheels() {
+  CarMovement* movement = carMovement.Get();
+  if (!movement || LockAngle) return;
+  int dir = 0;
+  if (movement->TurningStatus() == TurnStatus::TURN_RIGHT) dir = 1;
+  if (movement->TurningStatus() == TurnStatus::TURN_LEFT) dir = -1;
+  const engine::Quat steered =
+      transform().rotation() *
+      engine::AngleAxis(static_cast<float>(wheelAnimationTurningAngle * dir), {0.0f, 1.0f, 0.0f});
+  for (const auto& pivot : frontWheelParents)
+    if (engine::GameObject* p = pivot.Get()) p->transform().SetRotation(steered);
+}
+
+void WheelAnimation::SpinWheels() {
+  engine::Rigidbody* body = rgb.Get();
+  if (!body) return;
+  const float degrees = static_cast<float>(wheelAnimationRotatingSpeed) *
+                        glm::length(body->velocity()) * engine::Time::deltaTime;
+  for (const auto* wheels : {&frontWheels, &rearWheels})
+    for (const auto& wheel : *wheels)
+      if (engine::GameObject* w = wheel.Get())
+        w->transform().Rotate(engine::Vec3(1.0f, 0.0f, 0.0f), degrees, engine::Space::Self);
+}

@@ -1,0 +1,41 @@
+#include "data/DailyChallengeData.h"
+
+#include "data/DateTimeText.h"
+#include "data/SaveFile.h"
+#include "platform/core/Log.h"
+
+void DailyChallengeData::WriteToFile(const std::filesystem::path& filePath) const {
+  savefile::Write(filePath, GetJsonGameData());
+}
+
+std::string DailyChallengeData::GetJsonGameData() const {
+  const jsonfields::Json json = {{"timeStamp", timeStamp}, {"data", data.ToJson()}};
+  return json.dump(4);
+}
+
+std::optional<DailyChallengeData> DailyChallengeData::ReadFromFile(
+    const std::filesystem::path& filePath) {
+  const auto text = savefile::ReadPlainText(filePath, "DailyChallengeData");
+  if (!text) return std::nullopt;
+  return FromJson(*text);
+}
+
+DailyChallengeData DailyChallengeData::FromJson(const std::string& text) {
+  const jsonfields::Json json = jsonfields::ParseObject(text);
+  DailyChallengeData record;
+  jsonfields::Read(json, "timeStamp", record.timeStamp);
+  if (const auto* progress = jsonfields::Object(json, "data"))
+    record.data = DailyChallengeDataObject::FromJson(*progress);
+  return record;
+}
+
+int DailyChallengeData::CompareTo(const DailyChallengeData& other) const {
+  const auto mine = DateTimeText::Parse(timeStamp);
+  const auto theirs = DateTimeText::Parse(other.timeStamp);
+  if (!mine || !theirs) {
+    engine::Log::Error(
+        "<DataManager, GetLatest()>: Couldn't parse data. Make sure dataA/B are valid");
+    return 0;
+  }
+  return DateTimeText::Compare(*mine, *theirs);
+}

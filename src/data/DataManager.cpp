@@ -1,0 +1,319 @@
+#include "data/DataManager.h"
+
+#include <fmt/format.h>
+
+#include "abilities/SpecialAbilityItem.h"
+#include "car/CarItem.h"
+#include "challenges/AccumulateChallenge.h"
+#include "data/DateTimeText.h"
+#include "data/SaveFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/device/WallClock.h"
+#include "platform/online/Online.h"
+
+namespace {
+
+// The record in a save file, or nothing; a file that does not decode is moved aside.
+template <typename Record>
+std::optional<Record> ReadOrMoveAside(const std::filesystem::path& file) {
+  try {
+    return Record::ReadFromFile(file);
+  } catch (const std::exception& e) {  // SaveFormatError, SaveDecryptionError
+    engine::Log::Error("<DataManager> " + file.string() + " could not be decoded: " + e.what());
+    savefile::MoveAside(file);
+    return std::nullopt;
+  }
+}
+
+// The save file's record, else (when it is missing, empty or undecodable) its backup's.
+template <typename Record>
+std::optional<Record> ReadLocal(const std::string& file) {
+  if (auto record = ReadOrMoveAside<Record>(file)) return record;
+  const auto backup = savefile::BackupOf(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(backup, ec)) return std::nullopt;
+  auto record = ReadOrMoveAside<Record>(backup);
+  if (record) engine::Log::Warning("<DataManager> " + file + " restored from its backup");
+  return record;
+}
+
+template <typename Record>
+void WriteLocal(const Record& record, const std::string& file) {
+  try {
+    record.WriteToFile(file);
+  } catch (const std::exception& e) {
+    engine::Log::Error("<DataManager> " + file + " could not be written: " + e.what());
+  }
+}
+
+bool IsToday(const DailyChallengeData& record) {
+  const auto stamp = DateTimeText::Parse(record.timeStamp);
+  return stamp && stamp->SameDate(DateTimeText::LocalCalendar(engine::WallClock::Now()));
+}
+
+}  // namespace
+
+void DataManager::Awake() {
+  Service<DataManager>::Awake();
+  if (!IsTheInstance()) return;
+  databaseReference = engine::Online::Root();
+}
+
+void DataManager::Start() {
+  if (!IsTheInstance()) return;
+  StartRoutine(StartUp());
+}
+
+engine::Routine DataManager::StartUp() {
+  engine::Ref<DataManager> self = this;
+  m_awaitingSignIn = true;
+  engine::Online::Database()->SignInAnonymously([self](engine::SignInResult result) {
+    if (!self || !self->m_awaitingSignIn) return;  // gone, or answered too late
+    if (result.error.empty()) self->m_signedInUser = result.user;
+    self->m_awaitingSignIn = false;
+  });
+  // A sign-in that never answers must not hold the game at the boot screen forever.
+  for (float waited = 0; m_awaitingSignIn && waited < TimeOut; waited += engine::Time::deltaTime)
+    co_await engine::NextFrame();
+  m_awaitingSignIn = false;
+
+  engine::Log::Info("<DataManager> User signed in successfully: " + m_signedInUser.displayName +
+                    " (" + m_signedInUser.userId + ")");
+  if (!m_signedInUser.userId.empty()) playerIdentifier = m_signedInUser.userId;
+  gameData.reset();
+  dailyChallengeData.reset();
+  const std::string dataFolder = engine::Device::PersistentDataPath().string();
+  fullFilePath = dataFolder + fileName;
+  dailyChallengeFilePath = dataFolder + "/dailyChallengesData.json";
+
+  StartRoutine(LoadGameData());
+  StartRoutine(LoadDailyChallengeData());
+  StartRoutine(RaiseWhenLoaded());
+}
+
+engine::DatabaseReference DataManager::PlayerNode() const {
+  return databaseReference.Child("Players").Child(*playerIdentifier);
+}
+
+engine::Routine DataManager::LoadGameData() {
+  m_gameDataError = false;
+  float timer = 0;
+  if (playerIdentifier) {
+    engine::Ref<DataManager> self = this;
+    m_awaitingServerGameData = true;
+    PlayerNode().Child("GameData").GetValue([self](engine::ReadResult result) {
+      if (!self || !self->m_awaitingServerGameData) return;
+      if (!result.error.empty()) {
+        self->m_gameDataError = true;
+        engine::Log::Error("<DataManager> GetGameData()  - TASK IS FAULTED:" + result.error);
+        return;
+      }
+      try {
+        if (result.json) self->serverGameData = GameData::FromJson(*result.json);
+      } catch (const std::exception& e) {
+        self->m_gameDataError = true;
+        engine::Log::Error("<DataManager> GetGameData()  - TASK IS FAULTED:" +
+                           std::string(e.what()));
+        return;
+      }
+      self->gotServerGameData = true;
+    });
+  } else {
+    m_gameDataError = true;
+    engine::Log::Error("NUUUUUUUUUUUUUUUUUUUUUUUUULLLLLLL");
+  }
+  while (!gotServerGameData) {
+    if (m_gameDataError) {
+      engine::Log::Info("<DataManager>: Breaking loop from error");
+      break;
+    }
+    timer += engine::Time::deltaTime;
+    if (timer >= TimeOut) {
+      engine::Log::Warning("<DataManager>: GetServerGameData() - TimedOut: " +
+                           fmt::format("{}", timer));
+      break;
+    }
+    co_await engine::NextFrame();
+  }
+  m_awaitingServerGameData = false;
+
+  localGameData = ReadLocal<GameData>(fullFilePath);
+  std::optional<GameData> latest = GetLatest(localGameData, serverGameData);
+  if (!latest) {
+    latest.emplace();
+    latest->LoadDefaultData();
+  }
+  gameData = std::move(latest);
+}
+
+engine::Routine DataManager::LoadDailyChallengeData() {
+  m_dailyDataError = false;
+  float timer = 0;
+  if (playerIdentifier) {
+    engine::Ref<DataManager> self = this;
+    m_awaitingServerDailyData = true;
+    PlayerNode().Child("DailyChallengesData/" + DayKey()).GetValue([self](engine::ReadResult r) {
+      if (!self || !self->m_awaitingServerDailyData) return;
+      if (!r.error.empty()) {
+        self->m_dailyDataError = true;
+        return;
+      }
+      try {
+        if (r.json) self->serverDailyChallengeData = DailyChallengeData::FromJson(*r.json);
+      } catch (const std::exception&) {
+        self->m_dailyDataError = true;
+        return;
+      }
+      self->gotServerDailyChallengeData = true;
+    });
+  } else {
+    m_dailyDataError = true;
+  }
+  while (!gotServerDailyChallengeData && !m_dailyDataError) {
+    timer += engine::Time::deltaTime;
+    if (timer >= TimeOut) break;
+    co_await engine::NextFrame();
+  }
+  m_awaitingServerDailyData = false;
+
+  localDailyChallengeData = ReadLocal<DailyChallengeData>(dailyChallengeFilePath);
+  if (localDailyChallengeData && !IsToday(*localDailyChallengeData))
+    localDailyChallengeData.reset();
+  std::optional<DailyChallengeData> latest =
+      GetLatest(localDailyChallengeData, serverDailyChallengeData);
+  dailyChallengeData = latest ? std::move(*latest) : DailyChallengeData();
+}
+
+engine::Routine DataManager::RaiseWhenLoaded() {
+  while (!gameData || !dailyChallengeData) co_await engine::NextFrame();
+  OnDataLoaded.Raise();
+}
+
+void DataManager::StoreGameDataPersistently() {
+  DataManager* manager = Instance();
+  if (!manager || !manager->gameData) {
+    engine::Log::Error("<DataManager> StoreGameDataPersistently: the game data is not loaded");
+    return;
+  }
+  GameData& data = *manager->gameData;
+  data.versionNumber = engine::Device::ApplicationVersion();
+  data.timeStamp = DateTimeText::FormatUtc(engine::WallClock::Now());
+  WriteLocal(data, fullFilePath);
+  if (manager->playerIdentifier)
+    manager->PlayerNode().Child("GameData").SetRawJsonValue(data.GetJsonGameData());
+}
+
+void DataManager::SavePlayerData(const PlayerData& playerData) {
+  DataManager* manager = Instance();
+  if (!manager || !manager->gameData) {
+    engine::Log::Error("<DataManager> SavePlayerData: the game data is not loaded");
+    return;
+  }
+  if (&manager->gameData->playerData != &playerData) manager->gameData->playerData = playerData;
+  StoreGameDataPersistently();
+}
+
+void DataManager::SaveCarData(const std::vector<CarItem*>& carItems) {
+  UpdateGarageInventory(carItems);
+  StoreGameDataPersistently();
+}
+
+void DataManager::SaveState() {
+  UpdateGarageInventory(s_garageCars ? *s_garageCars : std::vector<CarItem*>());
+  UpdateSpecialAbilityInventory(s_abilityItems ? *s_abilityItems
+                                               : std::vector<SpecialAbilityItem*>());
+  StoreGameDataPersistently();
+}
+
+void DataManager::UpdateGarageInventory(const std::vector<CarItem*>& carItems) {
+  DataManager* manager = Instance();
+  if (!manager || !manager->gameData) return;
+  // An empty list means the garage has not loaded: replacing the records would lose every car.
+  if (carItems.empty()) {
+    if (!manager->gameData->carData.empty())
+      engine::Log::Warning("<DataManager> No car list to save yet; keeping the saved car records");
+    return;
+  }
+  std::vector<CarData> records;
+  for (const CarItem* car : carItems) {
+    CarData r;
+    r.Id = car->Id;
+    r.tier = car->Tier;
+    r.carItemName = car->DisplayName;
+    r.owned = car->Owned;
+    r.selected = car->Selected;
+    r.timePlayed = car->TimePlayed;
+    r.carHighScore = car->CarHighScore;
+    r.copsDestroyed = car->CopsDestroyed;
+    r.upgradeLevelMaxPower = car->UpgradeLevelMaxPower;
+    r.upgradeLevelMaxVel = car->UpgradeLevelMaxVel;
+    r.upgradeLevelRotSpeed = car->UpgradeLevelRotSpeed;
+    r.upgradeLevelMaxRotSpeed = car->UpgradeLevelMaxRotSpeed;
+    r.color = engine::Color::White();
+    records.push_back(std::move(r));
+  }
+  manager->gameData->carData = std::move(records);
+}
+
+void DataManager::UpdateSpecialAbilityInventory(const std::vector<SpecialAbilityItem*>& items) {
+  DataManager* manager = Instance();
+  if (!manager || !manager->gameData) return;
+  if (items.empty()) {
+    if (!manager->gameData->specialAbilityData.empty())
+      engine::Log::Warning(
+          "<DataManager> No ability list to save yet; keeping the saved ability records");
+    return;
+  }
+  std::vector<SpecialAbilityData> records;
+  for (const SpecialAbilityItem* item : items) records.push_back({item->Name, item->AmountHeld, 0});
+  manager->gameData->specialAbilityData = std::move(records);
+}
+
+void DataManager::SetSelectedCar(const CarItem& carItem) {
+  DataManager* manager = Instance();
+  if (!manager || !manager->gameData) return;
+  for (CarData& record : manager->gameData->carData) record.selected = record.Id == carItem.Id;
+}
+
+void DataManager::SaveDailyChallengesData(const Challenge& challenge) {
+  DataManager* manager = Instance();
+  if (!manager || !manager->dailyChallengeData) {
+    engine::Log::Error("<DataManager> SaveDailyChallengesData: the record is not loaded");
+    return;
+  }
+  DailyChallengeData& record = *manager->dailyChallengeData;
+  record.data = ConvertChallengeToDataObject(challenge);
+  record.timeStamp = DateTimeText::FormatLocal(engine::WallClock::Now());
+  const std::string dayKey = DayKey();
+  WriteLocal(record, dailyChallengeFilePath);
+  if (manager->playerIdentifier)
+    manager->PlayerNode()
+        .Child("DailyChallengesData/" + dayKey)
+        .SetRawJsonValue(record.GetJsonGameData());
+}
+
+DailyChallengeDataObject DataManager::ConvertChallengeToDataObject(const Challenge& challenge) {
+  DailyChallengeDataObject progress;
+  progress.challengeType = challenge.challengeType;
+  progress.isAchieved = challenge.isAchieved;
+  progress.isCollected = challenge.isCollected;
+  if (challenge.challengeType == ChallengeType::Accumulate) {
+    if (const auto* counting = dynamic_cast<const AccumulateChallenge*>(&challenge)) {
+      progress.currentCount = counting->currentCount;
+      progress.goalCount = counting->goalCount;
+    }
+  }
+  return progress;
+}
+
+std::string DataManager::DayKey() {
+  const CalendarTime today = DateTimeText::LocalCalendar(engine::WallClock::Now());
+  return fmt::format("{}-{}-{}", today.year, today.month, today.day);
+}
+
+std::string DataManager::MonthKey() {
+  const CalendarTime today = DateTimeText::LocalCalendar(engine::WallClock::Now());
+  return fmt::format("{}-{}", today.year, today.month);
+}

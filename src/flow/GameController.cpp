@@ -1,0 +1,165 @@
+#include "flow/GameController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "car/Health.h"
+#include "platform/device/Device.h"
+#include "round/RoundData.h"
+#include "scoring/ScoreManager.h"
+#include "services/PopupPanel.h"
+
+void GameController::Awake() {
+  FirstWins::Awake();
+  m_GameOver = false;
+  m_IsPlaying = false;
+}
+
+void GameController::OnEnable() { Health::onPlayerDeath.Add(this, &GameController::RoundOver); }
+
+void GameController::OnDisable() { Health::onPlayerDeath.Remove(this, &GameController::RoundOver); }
+
+void GameController::OnDestroy() { FirstWins::OnDestroy(); }
+
+void GameController::RemapReferences(const engine::RefRemap& remap) {
+  remap(m_UpdatePopup);
+  remap(MainMenuUI);
+  remap(GamePlayUI);
+  remap(ObjectsToActivateOnStartGame);
+  remap(ObjectsToHideInGameButShowInMenu);
+}
+
+void GameController::Start() {
+  engine::Log::Info("Application Version: " + engine::Device::ApplicationVersion());
+  CheckVersion();
+}
+
+void GameController::CheckVersion() {}
+
+std::optional<std::vector<std::string>> GameController::ParseBlockedVersions(std::string_view body,
+                                                                             std::string& error) {
+  const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+  if (json.is_discarded()) {
+    error = "the blocked versions are not JSON: '" + std::string(body) + "'";
+    return std::nullopt;
+  }
+  std::vector<std::string> versions;
+  if (json.is_null()) return versions;
+  if (!json.is_array() && !json.is_object()) {
+    error = "the blocked versions are not a list: '" + std::string(body) + "'";
+    return std::nullopt;
+  }
+  for (const auto& entry : json) {
+    if (!entry.is_string()) {
+      error = "a blocked version is not a string: " + entry.dump();
+      return std::nullopt;
+    }
+    versions.push_back(entry.get<std::string>());
+  }
+  return versions;
+}
+
+void GameController::OnBlockedVersionsReceived(std::string_view body) {
+  std::string error;
+  const auto versions = ParseBlockedVersions(body, error);
+  if (!versions) {
+    OnVersionCheckFailed(error);
+    return;
+  }
+  const std::string running = engine::Device::ApplicationVersion();
+  for (const std::string& v : *versions)
+    if (v == running && m_UpdatePopup) m_UpdatePopup->SetActive(true);
+}
+
+void GameController::OnVersionCheckFailed(std::string_view error) {
+  engine::Log::Warning("<GameController>: " + std::string(error));
+}
+
+void GameController::ShowMenus(bool showMainMenu, bool showGameplayMenu) {
+  if (MainMenuUI) MainMenuUI->SetActive(showMainMenu);
+  if (GamePlayUI) GamePlayUI->SetActive(showGameplayMenu);
+  for (auto& o : ObjectsToActivateOnStartGame)
+    if (o) o->SetActive(showGameplayMenu);
+  for (auto& o : ObjectsToHideInGameButShowInMenu)
+    if (o) o->SetActive(showMainMenu);
+}
+
+void GameController::HideGameOverPanel() {
+  if (PopupPanel* panel = PopupPanel::instance()) panel->HidePanel();
+}
+
+void GameController::StartGame() {
+  m_IsPlaying = true;
+  ShowMenus(false, true);
+  startGame.Raise();
+}
+
+void GameController::RoundOver() {
+  m_IsPlaying = false;
+  GameOver(true);
+}
+
+void GameController::GameOver(bool withPanelDelay) {
+  if (m_GameOver) return;
+  m_GameOver = true;
+  m_IsPlaying = false;
+  onGameOver.Raise();
+  const int score = ScoreManager::Score;
+  StartRoutine(GameOverSequence(score, withPanelDelay ? gameOverShowPanelDelay : 0.0f));
+}
+
+engine::Routine GameController::GameOverSequence(int score, float wait) {
+  co_await engine::WaitForSeconds(wait);
+  onAfterGameOverDelay.Raise();
+  if (PopupPanel* panel = PopupPanel::instance())
+    panel->Choice(
+        score, RoundData::numCoins, RoundData::numGems, [this] { Restart2(); },
+        [this] { GoMainMenu(); });
+}
+
+void GameController::Restart2() {
+  m_ContinueCount = 0;
+  m_GameOver = false;
+  m_IsPlaying = true;
+  HideGameOverPanel();
+  restartRound.Raise();
+  ShowMenus(false, true);
+}
+
+void GameController::GoMainMenu() {
+  onMainMenu.Raise();
+  HideGameOverPanel();
+  if (MainMenuUI) MainMenuUI->SetActive(true);
+  if (GamePlayUI) GamePlayUI->SetActive(false);
+  for (auto& o : ObjectsToHideInGameButShowInMenu)
+    if (o) o->SetActive(true);
+  m_ContinueCount = 0;
+  m_GameOver = false;
+  m_IsPlaying = false;
+}
+
+void GameController::GoToGarageShop() {
+  HideGameOverPanel();
+  if (GamePlayUI) GamePlayUI->SetActive(false);
+  onGoToGarageFromGame.Raise();
+  for (auto& o : ObjectsToHideInGameButShowInMenu)
+    if (o) o->SetActive(true);
+  m_ContinueCount = 0;
+  m_GameOver = false;
+  m_IsPlaying = false;
+}
+
+void GameController::ContinueRound() {
+  ++m_ContinueCount;
+  m_GameOver = false;
+  m_IsPlaying = true;
+  ShowMenus(false, true);
+  OnContinueRound.Raise();
+}
+
+void GameController::ContinuePopupUI_OnContinueRound(bool cont) {
+  if (cont) {
+    ContinueRound();
+  } else {
+    GameOver(false);
+  }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/Accessors.h"
+#include "platform/core/Event.h"
+
+// Knows whether a round is being played and turns menu choices and the end of a round into the
+// round life-cycle events. Checks once per launch whether this app version has been blocked.
+class GameController : public flow::FirstWins<GameController> {
+ public:
+  static inline engine::Event<> startGame;
+  static inline engine::Event<> restartRound;
+  static inline engine::Event<> onGameOver;
+  static inline engine::Event<> onAfterGameOverDelay;
+  static inline engine::Event<> OnContinueRound;
+  static inline engine::Event<> onMainMenu;
+  static inline engine::Event<> onGoToGarageFromGame;
+
+  // The versions listed in the hosted "BlacklistedVersions" node: a JSON array (or object) of
+  // strings, or null when nothing is stored. Returns nothing and sets `error` on any other body.
+  static std::optional<std::vector<std::string>> ParseBlockedVersions(std::string_view body,
+                                                                      std::string& error);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void OnDestroy() override;
+  void RemapReferences(const engine::RefRemap& remap) override;
+
+  bool IsGameOver() const { return m_GameOver; }
+  bool IsPlaying() const { return m_IsPlaying; }
+  bool CanContinue() const { return m_ContinueCount < m_ContinueCountAllowed; }
+
+  void StartGame();
+  void RoundOver();
+  void GameOver(bool withPanelDelay);
+  void Restart2();
+  void GoMainMenu();
+  void GoToGarageShop();
+  void ContinueRound();
+  // The continue popup's answer; not routed from any popup yet.
+  void ContinuePopupUI_OnContinueRound(bool cont);
+
+  // The answer of the version check: opens the update popup when this version is listed.
+  void OnBlockedVersionsReceived(std::string_view body);
+  void OnVersionCheckFailed(std::string_view error);
+
+  // Scene settings.
+  engine::Ref<engine::GameObject> m_UpdatePopup;
+  engine::Ref<engine::GameObject> MainMenuUI;
+  engine::Ref<engine::GameObject> GamePlayUI;
+  std::vector<engine::Ref<engine::GameObject>> ObjectsToActivateOnStartGame;
+  std::vector<engine::Ref<engine::GameObject>> ObjectsToHideInGameButShowInMenu;
+  float gameOverShowPanelDelay = 1.5f;
+
+ private:
+  void ShowMenus(bool showMainMenu, bool showGameplayMenu);
+  void HideGameOverPanel();
+  void CheckVersion();
+  engine::Routine GameOverSequence(int score, float wait);
+
+  bool m_GameOver = false;
+  bool m_IsPlaying = false;
+  int m_ContinueCountAllowed = 1;
+  int m_ContinueCount = 0;
+};

@@ -1,0 +1,231 @@
+#include "platform/online/SqliteTree.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace engine {
+
+// A prepared statement with bound parameters; finalised when it goes out of scope.
+class SqliteTree::Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : m_db(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+      throw DatabaseError(std::string("SQL error: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(m_statement); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, const std::string& text) {
+    sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True while rows come; throws on errors.
+  bool Step() {
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DatabaseError(std::string("SQL error: ") + sqlite3_errmsg(m_db));
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  std::string Text(int column) const {
+    const auto* text = sqlite3_column_text(m_statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
+                : std::string();
+  }
+
+ private:
+  sqlite3* m_db;
+  sqlite3_stmt* m_statement = nullptr;
+};
+
+namespace {
+
+// The key range of a node's descendants: '0' is the character after '/'.
+std::string RangeEnd(const std::string& encodedPath) { return encodedPath + "0"; }
+
+// Objects whose keys are exactly 0..n-1 become arrays, as they were written.
+nlohmann::json RestoreArrays(nlohmann::json value) {
+  if (!value.is_object()) return value;
+  for (auto& [key, child] : value.items()) child = RestoreArrays(std::move(child));
+  std::vector<nlohmann::json> items(value.size());
+  for (const auto& [key, child] : value.items()) {
+    size_t index = 0;
+    const bool digits =
+        !key.empty() && key.size() < 10 &&
+        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        (key == "0" || key[0] != '0');
+    if (!digits || (index = std::stoul(key)) >= items.size()) return value;
+    items[index] = child;
+  }
+  return nlohmann::json(std::move(items));
+}
+
+// Rank of a value's kind in the child ordering.
+int KindRank(const nlohmann::json* v) {
+  if (!v || v->is_null()) return 0;
+  if (v->is_boolean()) return v->get<bool>() ? 2 : 1;
+  if (v->is_number()) return 3;
+  if (v->is_string()) return 4;
+  return 5;
+}
+
+bool OrderedBefore(const nlohmann::json* a, const nlohmann::json* b) {
+  const int ra = KindRank(a), rb = KindRank(b);
+  if (ra != rb) return ra < rb;
+  if (ra == 3) return a->get<double>() < b->get<double>();
+  if (ra == 4) return a->get<std::string>() < b->get<std::string>();
+  return false;
+}
+
+}  // namespace
+
+SqliteTree::SqliteTree(const std::filesystem::path& file) {
+  if (file != ":memory:" && file.has_parent_path())
+    std::filesystem::create_directories(file.parent_path());
+  if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
+    const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+    sqlite3_close(m_db);
+    throw DatabaseError("cannot open " + file.string() + ": " + message);
+  }
+  sqlite3_busy_timeout(m_db, 5000);
+  Execute("PRAGMA journal_mode=WAL");
+  Execute("PRAGMA synchronous=NORMAL");
+  Execute(
+      "CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT "
+      "ROWID");
+  Execute("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+SqliteTree::~SqliteTree() { sqlite3_close(m_db); }
+
+void SqliteTree::Execute(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw DatabaseError("SQL error: " + message);
+  }
+}
+
+nlohmann::json SqliteTree::Get(const DatabasePath& path) {
+  const std::string base = path.Encoded();
+  Statement select(m_db,
+                   "SELECT path, value FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3) "
+                   "ORDER BY path");
+  select.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base));
+  nlohmann::json tree;
+  while (select.Step()) {
+    const std::string leafPath = select.Text(0);
+    nlohmann::json leaf = nlohmann::json::parse(select.Text(1));
+    if (leafPath == base) return leaf;  // the node itself is a leaf
+    nlohmann::json* node = &tree;
+    size_t start = base.size() + 1;
+    while (true) {
+      const size_t slash = leafPath.find('/', start);
+      const std::string key = leafPath.substr(start, slash - start);
+      if (!node->is_object()) *node = nlohmann::json::object();
+      node = &(*node)[key];
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    *node = std::move(leaf);
+  }
+  return RestoreArrays(std::move(tree));
+}
+
+void SqliteTree::WriteLeaves(const std::string& encodedPath, const nlohmann::json& value) {
+  if (value.is_null()) return;
+  if (value.is_object()) {
+    for (const auto& [key, child] : value.items()) WriteLeaves(encodedPath + "/" + key, child);
+    return;
+  }
+  if (value.is_array()) {
+    for (size_t i = 0; i < value.size(); ++i)
+      WriteLeaves(encodedPath + "/" + std::to_string(i), value[i]);
+    return;
+  }
+  Statement insert(m_db, "INSERT OR REPLACE INTO nodes (path, value) VALUES (?1, ?2)");
+  insert.Bind(1, encodedPath).Bind(2, value.dump()).Run();
+}
+
+void SqliteTree::SetWithinTransaction(const DatabasePath& path, const nlohmann::json& value) {
+  std::string error;
+  if (!path.CanHold(value, &error))
+    throw DatabaseError("cannot write " + path.ToString() + ": " + error);
+  const std::string base = path.Encoded();
+  Statement removeNode(m_db, "DELETE FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)");
+  removeNode.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base)).Run();
+  // A leaf above the node would hide it: a write below a value replaces that value.
+  std::string ancestor;
+  for (size_t i = 0; i + 1 < path.segments().size(); ++i) {
+    ancestor += "/" + path.segments()[i];
+    Statement removeLeaf(m_db, "DELETE FROM nodes WHERE path = ?1");
+    removeLeaf.Bind(1, ancestor).Run();
+  }
+  WriteLeaves(base, value);
+}
+
+void SqliteTree::Set(const DatabasePath& path, const nlohmann::json& value) {
+  Transaction(path, [&](const nlohmann::json&) { return std::optional<nlohmann::json>(value); });
+}
+
+std::optional<nlohmann::json> SqliteTree::Transaction(const DatabasePath& path,
+                                                      const Update& update) {
+  Execute("BEGIN IMMEDIATE");
+  try {
+    std::optional<nlohmann::json> next = update(Get(path));
+    if (next) SetWithinTransaction(path, *next);
+    Execute(next ? "COMMIT" : "ROLLBACK");
+    return next;
+  } catch (...) {
+    Execute("ROLLBACK");
+    throw;
+  }
+}
+
+std::vector<std::pair<std::string, nlohmann::json>> SqliteTree::OrderedChildren(
+    const DatabasePath& path, const std::string& child, size_t limit) {
+  const nlohmann::json node = Get(path);
+  std::vector<std::pair<std::string, nlohmann::json>> children;
+  if (node.is_object()) {
+    for (const auto& [key, value] : node.items()) children.emplace_back(key, value);
+  } else if (node.is_array()) {
+    for (size_t i = 0; i < node.size(); ++i) children.emplace_back(std::to_string(i), node[i]);
+  }
+  auto orderValue = [&](const nlohmann::json& v) -> const nlohmann::json* {
+    if (!v.is_object()) return nullptr;
+    const auto it = v.find(child);
+    return it == v.end() ? nullptr : &*it;
+  };
+  std::stable_sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
+    const auto* va = orderValue(a.second);
+    const auto* vb = orderValue(b.second);
+    if (OrderedBefore(va, vb)) return true;
+    if (OrderedBefore(vb, va)) return false;
+    return a.first < b.first;
+  });
+  if (children.size() > limit)
+    children.erase(children.begin(), children.end() - static_cast<std::ptrdiff_t>(limit));
+  return children;
+}
+
+std::optional<std::string> SqliteTree::Meta(const std::string& key) {
+  Statement select(m_db, "SELECT value FROM meta WHERE key = ?1");
+  select.Bind(1, key);
+  if (!select.Step()) return std::nullopt;
+  return select.Text(0);
+}
+
+void SqliteTree::SetMeta(const std::string& key, const std::string& value) {
+  Statement insert(m_db, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
+  insert.Bind(1, key).Bind(2, value).Run();
+}
+
+}  // namespace engine

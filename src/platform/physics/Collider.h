@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicMaterial.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A shape in the physics world. Under a Rigidbody (on its object or a child) a solid collider
+// becomes part of that body's shape; without one it is static. A trigger never pushes: it
+// follows its object each step and reports overlaps through OnTriggerEnter/Exit.
+class Collider : public Component, public TransformObserver {
+ public:
+  Collider();
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTransformSet() override;
+
+  // Offset of the shape in the object's own frame.
+  const Vec3& center() const { return m_center; }
+  void SetCenter(const Vec3& center);
+  bool isTrigger() const { return m_isTrigger; }
+  void SetIsTrigger(bool trigger);
+
+  // The material shared with other colliders (null: the default material).
+  const std::shared_ptr<PhysicMaterial>& sharedMaterial() const { return m_material; }
+  void SetSharedMaterial(std::shared_ptr<PhysicMaterial> material);
+  // This collider's own material: a private copy of the shared one, made on first use, so that
+  // changing it affects no other collider.
+  PhysicMaterial& material();
+  // The material in effect.
+  const PhysicMaterial& effectiveMaterial() const;
+
+  // The body this collider belongs to or follows; null for a static collider.
+  Rigidbody* attachedRigidbody() const { return m_attachedBody; }
+  // Stable order of colliders, used to sort contact pairs.
+  uint32_t physicsId() const { return m_id; }
+
+ protected:
+  // The Bullet shape for the given absolute world scale, centred on the origin.
+  virtual std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const = 0;
+  // Volume at that scale, to weigh colliders for a body's centre of mass.
+  virtual float Volume(const Vec3& scale) const = 0;
+  // Rebuilds the shape in the world after a change of size or kind.
+  void ShapeChanged();
+
+ private:
+  friend class PhysicsWorld;
+  friend class Rigidbody;
+
+  // Where the collider lives in the Bullet world.
+  enum class Home { None, Compound, Standalone };
+
+  Vec3 m_center{0.0f};
+  bool m_isTrigger = false;
+  std::shared_ptr<PhysicMaterial> m_material;
+  bool m_materialIsPrivate = false;
+  uint32_t m_id;
+
+  PhysicsWorld* m_world = nullptr;  // set while enabled
+  Home m_home = Home::None;
+  Rigidbody* m_attachedBody = nullptr;
+  std::unique_ptr<btCollisionShape> m_shape;
+  std::unique_ptr<btCollisionObject> m_object;  // standalone colliders only
+};
+
+}  // namespace engine

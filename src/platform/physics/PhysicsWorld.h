@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/physics/Collision.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btManifoldPoint;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// Whether a query reports trigger colliders.
+enum class QueryTriggerInteraction { Ignore, Collide };
+
+// Every layer except "Ignore Raycast" (2).
+inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
+inline constexpr uint32_t kAllLayers = ~0u;
+
+// The engine's physics scene over a Bullet dynamics world: bodies, static and trigger colliders,
+// 32 named layers with a collision matrix, queries, and after each fixed step the pose write-back
+// and the contact and trigger callbacks. Get it with Engine::Current().Module<PhysicsWorld>().
+class PhysicsWorld : public EngineModule, public FixedStepSystem {
+ public:
+  static constexpr int kLayerCount = 32;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  static PhysicsWorld& Current() { return Engine::Current().Module<PhysicsWorld>(); }
+
+  void Step(float dt) override;
+
+  Vec3 gravity() const;
+  void SetGravity(const Vec3& gravity);
+
+  // --- layers ---
+  const std::string& LayerToName(int layer) const;
+  // -1 when no layer has that name.
+  int NameToLayer(std::string_view name) const;
+  void SetLayerName(int layer, std::string name);
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+
+  // --- queries (they see bodies at once, static and trigger colliders as of the last step) ---
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+               float maxDistance = kMaxRayDistance, uint32_t layerMask = kDefaultRaycastLayers,
+               QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  // Colliders overlapping the sphere, in collider order, each once; `results` is cleared first.
+  void OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results,
+                     uint32_t layerMask = kAllLayers,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+
+  // The Bullet world, for diagnostics.
+  btDiscreteDynamicsWorld& dynamicsWorld();
+  size_t bodyCount() const { return m_bodies.size(); }
+
+  static constexpr float kMaxRayDistance = 100000.0f;
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  struct Bullet;
+
+  // What a Bullet object's user index says it stands for.
+  static constexpr int kBodyKind = 1;
+  static constexpr int kColliderKind = 2;
+
+  // One touching point between two colliders, oriented for the one with the lower id.
+  struct PointRecord {
+    uint64_t key;
+    uint32_t order;
+    Collider* a;
+    Collider* b;
+    ContactPoint point;
+    float impulse;
+  };
+  // Two colliders touching (or overlapping, for triggers) during a step.
+  struct PairRecord {
+    uint64_t key;
+    Ref<Collider> a, b;
+    Ref<Rigidbody> bodyA, bodyB;
+    bool trigger;
+    uint32_t firstPoint, pointCount;
+    Vec3 impulseOnA;
+  };
+
+  // --- called by the components ---
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void MarkDirty(Rigidbody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  // Moves colliders under `root` to the body they now belong to.
+  void RehomeColliders(GameObject& root);
+  void PlaceStandalone(Collider& collider);
+  void AddToBullet(btCollisionObject& object);
+
+  // --- the step ---
+  void Flush();
+  void SyncStandalone();
+  void RefreshContactMaterials();
+  void GatherContacts();
+  void DispatchContacts();
+  enum class Phase { Enter, Stay, Exit };
+  void Deliver(const PairRecord& pair, Phase phase);
+
+  // --- filtering and look-ups ---
+  // Whether two Bullet objects may touch: layers, parts of one body, something that moves.
+  bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
+  // Re-filters every pair after the collision matrix changed.
+  void RefreshFiltering();
+  // The collider behind a Bullet object and child shape index (null for foreign objects).
+  static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
+  // Sets the combined friction and bounciness of a contact from the colliders' materials.
+  static void ApplyMaterials(btManifoldPoint& point, const btCollisionObject* a, int indexA,
+                             const btCollisionObject* b, int indexB);
+  bool LayersCollide(int a, int b) const { return (m_collisionMatrix[a] >> b) & 1u; }
+
+  std::unique_ptr<Bullet> m_bullet;
+  std::array<std::string, kLayerCount> m_layerNames;
+  std::array<uint32_t, kLayerCount> m_collisionMatrix;
+  float m_dampingStep = 0.0f;
+
+  std::vector<Rigidbody*> m_bodies;       // in the world, in order of joining
+  std::vector<Rigidbody*> m_dirtyBodies;  // to rebuild before the next step or query
+  std::vector<Collider*> m_standalone;    // static and trigger colliders
+
+  std::vector<PointRecord> m_points;
+  std::vector<ContactPoint> m_contactPool;
+  std::vector<ContactPoint> m_flipped;
+  std::vector<PairRecord> m_pairs;
+  std::vector<PairRecord> m_previousPairs;
+  bool m_dispatching = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "round/CameraControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "car/CarInstantiator.h"
+#include "car/Health.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+// Critically damped smoothing towards a target (the usual game-maths smooth-damp), no speed cap.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * dt;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  float output = target + (change + temp) * decay;
+  if ((target - current > 0.0f) == (output > target)) {
+    output = target;
+    velocity = 0.0f;
+  }
+  return output;
+}
+
+engine::Vec3 SmoothDamp(const engine::Vec3& current, const engine::Vec3& target,
+                        engine::Vec3& velocity, float smoothTime, float dt) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * dt;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const engine::Vec3 change = current - target;
+  const engine::Vec3 temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  engine::Vec3 output = target + (change + temp) * decay;
+  if (glm::dot(target - current, output - target) > 0.0f) {
+    output = target;
+    velocity = engine::Vec3(0.0f);
+  }
+  return output;
+}
+}  // namespace
+
+void CameraControl::Awake() { m_Camera = GetComponentInChildren<engine::Camera>(true); }
+
+void CameraControl::OnEnable() {
+  Health::onPlayerDeath.Add(this, &CameraControl::Health_OnPlayerDeath);
+  Health::onPlayerDestroy.Add(this, &CameraControl::Health_OnPlayerDestroy);
+  CarInstantiator::onCarInstantiated.Add(this, &CameraControl::CarInstantiator_CarInstantiated);
+}
+
+void CameraControl::OnDisable() {
+  Health::onPlayerDeath.Remove(this, &CameraControl::Health_OnPlayerDeath);
+  Health::onPlayerDestroy.Remove(this, &CameraControl::Health_OnPlayerDestroy);
+  CarInstantiator::onCarInstantiated.Remove(this, &CameraControl::CarInstantiator_CarInstantiated);
+}
+
+void CameraControl::OnMessage(std::string_view name, const std::any& argument) {
+  engine::Transform* const* target = std::any_cast<engine::Transform*>(&argument);
+  if (!target || !*target) return;
+  if (name == "AddPlayer") AddPlayer(&(*target)->gameObject());
+  if (name == "RemoveTarget") RemoveTarget(&(*target)->gameObject());
+}
+
+void CameraControl::RemapReferences(const engine::RefRemap& remap) {
+  remap(m_Targets);
+  remap(m_Camera);
+}
+
+void CameraControl::AddPlayer(engine::GameObject* car) {
+  engine::Log::Info("AddPlayer to rig: " + (car ? car->name() : std::string("none")));
+  m_Targets.insert(m_Targets.begin(), car);
+  engine::Log::Info("NUM: " + std::to_string(m_Targets.size()));
+}
+
+void CameraControl::AddTarget(engine::GameObject* obj) {
+  if (DynamicCamera) m_Targets.push_back(obj);
+}
+
+void CameraControl::RemoveTarget(engine::GameObject* obj) {
+  auto it = std::find(m_Targets.begin(), m_Targets.end(), engine::Ref<engine::GameObject>(obj));
+  if (it != m_Targets.end()) m_Targets.erase(it);
+}
+
+void CameraControl::InitTargets(const std::vector<engine::GameObject*>& objects) {
+  for (engine::GameObject* o : objects) m_Targets.push_back(o);
+}
+
+void CameraControl::CarInstantiator_CarInstantiated(engine::GameObject* car) {
+  transform().SetPosition(car ? car->transform().position() : engine::Vec3(0.0f));
+}
+
+// A removed target reads as missing and counts as inactive.
+bool CameraControl::InReach(const engine::GameObject* target) const {
+  if (!target || !target->activeInHierarchy()) return false;
+  const engine::GameObject* player = m_Targets.empty() ? nullptr : m_Targets[0].Get();
+  if (!player || player == target) return true;
+  return glm::distance(target->transform().position(), player->transform().position()) <=
+         MaxDistance;
+}
+
+void CameraControl::FindAveragePosition() {
+  engine::Vec3 sum(0.0f);
+  int count = 0;
+  for (const auto& target : m_Targets) {
+    if (!InReach(target.Get())) continue;
+    sum += target->transform().position();
+    ++count;
+  }
+  const float height = transform().position().y;
+  m_DesiredPosition = count > 0 ? engine::Vec3(sum.x / static_cast<float>(count), height,
+                                               sum.z / static_cast<float>(count))
+                                : engine::Vec3(0.0f, height, 0.0f);
+}
+
+float CameraControl::FindRequiredSize() const {
+  const engine::Vec3 desiredLocal = transform().InverseTransformPoint(m_DesiredPosition);
+  const float aspect = m_Camera ? m_Camera->aspect() : 1.0f;
+  float size = 0.0f;
+  for (const auto& target : m_Targets) {
+    if (!InReach(target.Get())) continue;
+    const engine::Vec3 offset =
+        transform().InverseTransformPoint(target->transform().position()) - desiredLocal;
+    size = std::max(size, std::abs(offset.y));
+    size = std::max(size, std::abs(offset.x) / aspect);
+  }
+  return std::max(size + m_ScreenEdgeBuffer, m_MinSize);
+}
+
+void CameraControl::Move(float dt) {
+  FindAveragePosition();
+  if (m_Targets.empty()) {
+    transform().SetPosition(engine::Vec3(0.0f));
+    return;
+  }
+  transform().SetPosition(
+      SmoothDamp(transform().position(), m_DesiredPosition, m_MoveVelocity, m_DampTime, dt));
+}
+
+void CameraControl::Zoom(float dt) {
+  if (!m_Camera) return;
+  m_Camera->orthographicSize =
+      SmoothDamp(m_Camera->orthographicSize, FindRequiredSize(), m_ZoomSpeed, m_DampTime, dt);
+}
+
+void CameraControl::FixedUpdate() {
+  const float dt = engine::Time::fixedDeltaTime;
+  Move(dt);
+  Zoom(dt);
+}
+
+void CameraControl::SetStartPositionAndSize() {
+  FindAveragePosition();
+  transform().SetPosition(m_DesiredPosition);
+  if (m_Camera) m_Camera->orthographicSize = FindRequiredSize();
+}
+
+void CameraControl::Shake(float duration, float magnitude) {
+  if (lockShake) return;
+  lockShake = true;
+  StartRoutine(ShakeRoutine(duration, magnitude));
+}
+
+engine::Routine CameraControl::ShakeRoutine(float duration, float magnitude) {
+  const engine::Vec3 origin = transform().position();
+  float elapsed = 0.0f;
+  while (elapsed < duration) {
+    const engine::Vec3 offset(m_Random.Range(-1.0f, 1.0f), m_Random.Range(-1.0f, 1.0f),
+                              m_Random.Range(-1.0f, 1.0f));
+    transform().SetPosition(origin + offset * magnitude);
+    elapsed += engine::Time::deltaTime;
+    co_await engine::NextFrame();
+  }
+  transform().SetPosition(origin);
+  lockShake = false;
+}

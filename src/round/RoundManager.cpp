@@ -1,0 +1,361 @@
+#include "round/RoundManager.h"
+
+#include <string>
+
+#include "car/CarInstantiator.h"
+#include "car/Health.h"
+#include "flow/GameController.h"
+#include "flow/Tags.h"
+#include "pickups/CoinScript.h"
+#include "pickups/PackageScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "round/CopCarScript.h"
+#include "round/RoundData.h"
+#include "scoring/ScoreManager.h"
+#include "services/PopupStage.h"
+
+namespace {
+const engine::Vec3 kUp(0, 1, 0);
+
+// Police cars in play: those tagged "Cop" that are not already on their way out this frame.
+int CountLiveCops() {
+  int n = 0;
+  for (const engine::GameObject* o : engine::Engine::Current().objects())
+    if (o->CompareTag(Tags::COPCAR_TAG) && !o->isMarkedForRemoval()) ++n;
+  return n;
+}
+}  // namespace
+
+RoundManager::RoundManager() : m_Random(engine::Random::Global().NextUInt()) {}
+
+RoundManager::Tier RoundManager::TierFor(double roundTime, const std::vector<int>& bounds) {
+  auto bound = [&](size_t i) {
+    return static_cast<double>(i < bounds.size() ? bounds[i] : bounds.back());
+  };
+  if (bounds.empty()) return {0, 0.0f, 1.0f};
+  if (roundTime <= bound(0)) return {0, 0.0f, bound(0)};
+  for (int tier = 1; tier <= 4; ++tier)
+    if (roundTime <= bound(static_cast<size_t>(tier)))
+      return {tier, bound(static_cast<size_t>(tier - 1)), bound(static_cast<size_t>(tier))};
+  return {5, bound(4), bound(5)};
+}
+
+float RoundManager::MinimumCopsFor(double d, float current) {
+  if (d <= 0.2) return 2;
+  if (d <= 0.4) return 3;
+  if (d <= 0.6) return 4;
+  if (d <= 0.8) return 5;
+  if (d <= 1.0) return 6;
+  return current;
+}
+
+void RoundManager::OnEnable() {
+  CopCarScript::onPlayerNearMiss.Add(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
+  CopCarScript::onCopDestroyed.Add(this, &RoundManager::CpCarScript_OnCopDestroyed);
+  Health::onPlayerDeath.Add(this, &RoundManager::Health_OnPlayerDeath);
+  GameController::startGame.Add(this, &RoundManager::StartGame);
+  GameController::restartRound.Add(this, &RoundManager::ResetRound);
+  GameController::onMainMenu.Add(this, &RoundManager::onMainMenu);
+  GameController::onGoToGarageFromGame.Add(this,
+                                           &RoundManager::GameController_onGoToGarageFromGame);
+  GameController::OnContinueRound.Add(this, &RoundManager::ContinueRound);
+  GameController::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
+  CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
+  CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
+  PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
+}
+
+void RoundManager::OnDisable() {
+  CopCarScript::onPlayerNearMiss.Remove(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
+  CopCarScript::onCopDestroyed.Remove(this, &RoundManager::CpCarScript_OnCopDestroyed);
+  Health::onPlayerDeath.Remove(this, &RoundManager::Health_OnPlayerDeath);
+  GameController::startGame.Remove(this, &RoundManager::StartGame);
+  GameController::restartRound.Remove(this, &RoundManager::ResetRound);
+  GameController::onMainMenu.Remove(this, &RoundManager::onMainMenu);
+  GameController::onGoToGarageFromGame.Remove(this,
+                                              &RoundManager::GameController_onGoToGarageFromGame);
+  GameController::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
+  GameController::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
+  CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
+  CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
+  PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
+}
+
+void RoundManager::RemapReferences(const engine::RefRemap& remap) {
+  remap(CopTemplates);
+  remap(LootboxTemplate);
+  remap(TrafficCarTemplate);
+  remap(PackageTemplate);
+  remap(ObjectsParent);
+  remap(m_Player);
+}
+
+bool RoundManager::FindPlayer() {
+  if (!m_Player) m_Player = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+  return static_cast<bool>(m_Player);
+}
+
+void RoundManager::Start() {
+  if (FindPlayer()) carAngle = m_Player->transform().forward();
+  if (m_PackageHunt) SpawnPackage();
+}
+
+engine::Vec3 RoundManager::GetRandomPosition360Degrees(const engine::Transform& trans,
+                                                       float distance) {
+  const int degrees = m_Random.Range(0, 360);
+  const engine::Vec3 direction =
+      engine::AngleAxis(static_cast<float>(degrees), kUp) * trans.forward();
+  return trans.position() + direction * distance + kUp;
+}
+
+engine::GameObject* RoundManager::SpawnObject(const engine::GameObject& original,
+                                              const engine::Vec3& pos) {
+  engine::GameObject* copy = engine::Instantiate(original, pos, original.transform().rotation());
+  if (ObjectsParent) copy->SetParent(ObjectsParent.Get(), true);
+  engine::Log::Info("Spawned Object: " + copy->name());
+  if (copy->CompareTag(Tags::COPCAR_TAG)) m_NumOfCopsActive = CountLiveCops();
+  return copy;
+}
+
+engine::GameObject* RoundManager::GetCopCar(double roundTime) {
+  if (CopTemplates.empty()) return nullptr;
+  const int newest = std::min(TierFor(roundTime, DifficultyIncrementTime).index,
+                              static_cast<int>(CopTemplates.size()) - 1);
+  if (newest == 0) return CopTemplates[0].Get();
+  if (m_Random.Value() <= 0.3f) return CopTemplates[m_Random.Range(0, newest)].Get();
+  return CopTemplates[newest].Get();
+}
+
+void RoundManager::SpawnCop(float dist, float carRotation) {
+  if (!FindPlayer()) return;
+  engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart);
+  if (!cop) return;
+  const engine::Transform& player = m_Player->transform();
+  const engine::Vec3 position = player.position() + player.forward() * dist + kUp;
+  // The template keeps this orientation for later timed spawns too.
+  cop->transform().SetRotation(engine::AngleAxis(carRotation, kUp) * player.rotation());
+  SpawnObject(*cop, position);
+}
+
+void RoundManager::Update() {
+  if (m_RoundOver) return;
+  FindPlayer();
+  const float dt = engine::Time::deltaTime;
+  m_StartTimer -= dt;
+  if (m_StartTimer > 0) return;
+
+  m_CopCarSpawnTimer -= dt;
+  m_LootboxSpawnTimer -= dt;
+  m_RandomCarSpawnTimer -= dt;
+  m_TimeSinceRoundStart += dt;
+  m_TimeSinceNewCopCount += dt;
+
+  if (m_HeldCopCount >= 0) {
+    HoldCopCount();
+    return;
+  }
+  if (m_CopCarSpawnTimer <= 0) CopCheck();
+  ChanceChecks(dt);
+  SpawnCopDeadAheadIfIdle(dt);
+}
+
+void RoundManager::CopCheck() {
+  if (m_NumOfCopsActive < m_MaxNumberOfCopsAtTheSameTime &&
+      m_NumOfCopsActive < m_MinNumberOfCopsAtTheSameTime && m_Player) {
+    if (engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart))
+      SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
+  }
+  const Tier tier = TierFor(m_TimeSinceRoundStart, DifficultyIncrementTime);
+  const double d = m_TimeSinceNewCopCount / (tier.upper - tier.lower);
+  m_MinNumberOfCopsAtTheSameTime = MinimumCopsFor(d, m_MinNumberOfCopsAtTheSameTime);
+  const double lastBound = DifficultyIncrementTime.empty() ? 0.0 : DifficultyIncrementTime.back();
+  if (d >= 1.0 && m_TimeSinceRoundStart < lastBound) m_TimeSinceNewCopCount = 0;
+  m_CopCarSpawnTimer = m_TimeBetweenCopSpawn;
+}
+
+void RoundManager::ChanceChecks(float) {
+  if (m_LootboxSpawnTimer <= 0 && !LootboxPickedUp && LootboxTemplate) {
+    if (m_Random.Value() < m_LootboxProbability && m_Player)
+      SpawnObject(*LootboxTemplate, GetRandomPosition360Degrees(m_Player->transform(), 50));
+    m_LootboxSpawnTimer = m_TimeBetweenEventualLootboxSpawn;
+  }
+  if (m_RandomCarSpawnTimer <= 0 && TrafficCarTemplate) {
+    if (m_Random.Value() < m_RandomCarSpawnProbability && m_Player)
+      SpawnObject(*TrafficCarTemplate, GetRandomPosition360Degrees(m_Player->transform(), 50));
+    m_RandomCarSpawnTimer = m_TimeBetweenEventualRandomCarSpawn;
+  }
+}
+
+void RoundManager::SpawnCopDeadAheadIfIdle(float dt) {
+  if (!m_Player) return;
+  const engine::Vec3 forward = m_Player->transform().forward();
+  if (engine::Angle(carAngle, forward) > 10.0f) {
+    carAngle = forward;
+    m_TimerAllowedStraightForward = m_TimeAllowedStraightForward;
+    return;
+  }
+  m_TimerAllowedStraightForward -= dt;
+  if (m_TimerAllowedStraightForward <= 0) {
+    SpawnCop(50, 180);
+    m_TimerAllowedStraightForward = m_TimeAllowedStraightForward;
+  }
+}
+
+// Stress runs: the police count is topped up to the held number at once, 100 units out.
+void RoundManager::HoldCopCount() {
+  if (!m_Player) return;
+  while (m_NumOfCopsActive < m_HeldCopCount) {
+    engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart);
+    if (!cop) return;
+    SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
+  }
+}
+
+void RoundManager::ReArmTimers() {
+  m_MinNumberOfCopsAtTheSameTime = 2;
+  m_TimeSinceRoundStart = 0;
+  m_StartTimer = m_StartTime;
+  m_CopCarSpawnTimer = m_TimeBetweenCopSpawn;
+  m_LootboxSpawnTimer = m_TimeBetweenEventualLootboxSpawn;
+  m_RandomCarSpawnTimer = m_TimeBetweenEventualRandomCarSpawn;
+  m_TimerAllowedStraightForward = m_TimeAllowedStraightForward;
+}
+
+void RoundManager::PayOut() {
+  m_CoinsPickedUpInRound = 0;
+  m_GemsPickedUpInRound = 0;
+}
+
+void RoundManager::DestroyRoundObjects() {
+  if (!ObjectsParent) return;
+  for (const auto& child : ObjectsParent->children()) engine::Destroy(child.get());
+}
+
+void RoundManager::StartGame() {
+  DestroyRoundObjects();
+  ReArmTimers();
+  m_CoinsPickedUpInRound = 0;
+  m_GemsPickedUpInRound = 0;
+  doubleRewardUsed = false;
+  m_RoundOver = false;
+  LootboxPickedUp = false;
+  m_NumOfCopsActive = 0;
+  FindPlayer();
+  SpawnCop(150, 180);
+  SpawnCop(-50, 180);
+  m_NearMisses = 0;
+  onNearMissUpdate.Raise(0);
+}
+
+void RoundManager::ResetRound() {
+  PayOut();
+  DestroyRoundObjects();
+  ReArmTimers();
+  m_RoundOver = false;
+  LootboxPickedUp = false;
+  doubleRewardUsed = false;
+  onInstantiatePlayer.Raise();
+  m_NumOfCopsActive = 0;
+  m_NearMisses = 0;
+  onNearMissUpdate.Raise(0);
+}
+
+void RoundManager::onMainMenu() { LeaveRound(true); }
+
+void RoundManager::GameController_onGoToGarageFromGame() { LeaveRound(false); }
+
+// Back to the menus: a car for the menu scene, or none for the garage.
+void RoundManager::LeaveRound(bool spawnMenuCar) {
+  PayOut();
+  ReArmTimers();
+  m_RoundOver = true;
+  LootboxPickedUp = false;
+  doubleRewardUsed = false;
+  if (spawnMenuCar) onInstantiatePlayer.Raise();
+  m_NumOfCopsActive = 0;
+  m_NearMisses = 0;
+  onNearMissUpdate.Raise(0);
+  DestroyRoundObjects();
+}
+
+void RoundManager::ContinueRound() {
+  onInstantiatePlayer.Raise();
+  m_RoundOver = false;
+  m_NumOfCopsActive = 0;
+  LootboxPickedUp = false;
+}
+
+void RoundManager::GameController_OnGameOver() {
+  m_RoundOver = true;
+  RoundData::numCoins = m_CoinsPickedUpInRound;
+  RoundData::numGems = m_GemsPickedUpInRound;
+  engine::Log::Info("ROUNDATA SET: " + std::to_string(m_CoinsPickedUpInRound));
+}
+
+void RoundManager::CopCarScript_OnPlayerNearMiss() {
+  if (m_NearMisses >= m_MaxNearMisses) return;
+  ++m_NearMisses;
+  if (m_RoundOver) return;
+  onNearMissUpdate.Raise(m_NearMisses);
+  if (m_NearMisses == m_MaxNearMisses) onPlayerInvincible.Raise();
+}
+
+void RoundManager::SpecialAbility_OnPlayerInvincible(bool invincible) {
+  if (invincible || m_NearMisses < m_MaxNearMisses) return;
+  m_NearMisses = 0;
+  onNearMissUpdate.Raise(0);
+}
+
+void RoundManager::CpCarScript_OnCopDestroyed(engine::GameObject*) {
+  m_NumOfCopsActive = CountLiveCops() - 1;
+}
+
+void RoundManager::Health_OnPlayerDeath() { m_RoundOver = true; }
+
+void RoundManager::CarInstantiator_CarInstantiated(engine::GameObject* go) {
+  m_Player = go;
+  if (m_RoundOver) return;
+  SpawnCop(150, 180);
+  SpawnCop(-50, 180);
+}
+
+void RoundManager::CoinScript_OnPickup(int amount, bool isPremium) {
+  if (m_RoundOver) return;
+  (isPremium ? m_GemsPickedUpInRound : m_CoinsPickedUpInRound) += amount;
+}
+
+void RoundManager::AdManager_OnWatchedAd(bool success) {
+  if (!success || doubleRewardUsed) return;
+  doubleRewardUsed = true;
+  m_CoinsPickedUpInRound *= 2;
+  m_GemsPickedUpInRound *= 2;
+}
+
+void RoundManager::SpawnPackage() {
+  if (!PackageTemplate || !FindPlayer()) return;
+  engine::Instantiate(*PackageTemplate, GetRandomPosition360Degrees(m_Player->transform(), 500),
+                      engine::Quat(1, 0, 0, 0));
+}
+
+void RoundManager::PackageScript_OnStageCompleted() {
+  engine::Time::timeScale = 0;
+  if (PopupStage* popup = PopupStage::instance())
+    popup->Choice(
+        ScoreManager::GetScore(), 0, [this] { CashOut(); }, [this] { NextStage(); });
+}
+
+void RoundManager::NextStage() {
+  if (PopupStage* popup = PopupStage::instance())
+    if (popup->popupStagePanelObject) popup->popupStagePanelObject->SetActive(false);
+  ++stage;
+  SpawnPackage();
+  engine::Time::timeScale = 1;
+  engine::Log::Info("Next stage: " + std::to_string(stage));
+}
+
+void RoundManager::CashOut() {
+  engine::Log::Info("Cash out!");
+  engine::Engine::Current().LoadScene("Scenes/MainMenu");
+}

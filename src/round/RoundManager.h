@@ -1,0 +1,126 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+
+// Runs a round of the chase: spawns police cars around the player on timers with a difficulty
+// ramp, sends one head-on at a player who drives straight too long, drops lootboxes and traffic
+// by chance, counts near misses towards the bonus and keeps the round's coins and gems until the
+// player leaves the ended round.
+class RoundManager : public engine::ComponentOf<RoundManager> {
+ public:
+  static inline engine::Event<int> onNearMissUpdate;
+  static inline engine::Event<> onInstantiatePlayer;
+  static inline engine::Event<> onPlayerInvincible;
+
+  static constexpr int m_MaxNearMisses = 3;
+
+  struct Tier {
+    int index;
+    double lower;
+    double upper;
+  };
+  // The difficulty tier of a round time, with T0 ... T5 from DifficultyIncrementTime.
+  static Tier TierFor(double roundTime, const std::vector<int>& bounds);
+  // The minimum police count for a wave progress d (time in the wave over the tier's length);
+  // `current` when d is past 1.
+  static float MinimumCopsFor(double d, float current);
+
+  RoundManager();
+  RoundManager(const RoundManager& other) = default;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+  void RemapReferences(const engine::RefRemap& remap) override;
+
+  // A police car `dist` ahead of the player (behind when negative), turned by `carRotation`.
+  void SpawnCop(float dist, float carRotation);
+  void CashOut();
+  void NextStage();
+
+  // Life-cycle resets.
+  void StartGame();
+  void ResetRound();
+  void onMainMenu();
+  void GameController_onGoToGarageFromGame();
+  void ContinueRound();
+  void GameController_OnGameOver();
+
+  // Handlers of the round's events.
+  void CopCarScript_OnPlayerNearMiss();
+  void CpCarScript_OnCopDestroyed(engine::GameObject* go);
+  void Health_OnPlayerDeath();
+  void CarInstantiator_CarInstantiated(engine::GameObject* go);
+  void CoinScript_OnPickup(int amount, bool isPremium);
+  void PackageScript_OnStageCompleted();
+  // Answers of publishers built elsewhere (rewarded video, the shield); not bound here.
+  void AdManager_OnWatchedAd(bool success);
+  void SpecialAbility_OnPlayerInvincible(bool invincible);
+
+  engine::GameObject* GetCopCar(double roundTime);
+  engine::GameObject* Player() const { return m_Player.Get(); }
+
+  // Scene settings.
+  std::vector<engine::Ref<engine::GameObject>> CopTemplates;
+  std::vector<int> DifficultyIncrementTime;
+  float m_TimeBetweenCopSpawn = 5.0f;
+  float m_MaxNumberOfCopsAtTheSameTime = 8.0f;
+  float m_StartTime = 0.0f;
+  float m_TimeAllowedStraightForward = 5.0f;
+  engine::Ref<engine::GameObject> LootboxTemplate;
+  float m_TimeBetweenEventualLootboxSpawn = 1.0f;
+  float m_LootboxProbability = 0.0f;
+  engine::Ref<engine::GameObject> TrafficCarTemplate;
+  float m_TimeBetweenEventualRandomCarSpawn = 1.0f;
+  float m_RandomCarSpawnProbability = 0.0f;
+  bool m_PackageHunt = false;
+  engine::Ref<engine::GameObject> PackageTemplate;
+  engine::Ref<engine::GameObject> ObjectsParent;
+
+  // Round state, readable by tests and the runner.
+  bool m_RoundOver = true;
+  float m_StartTimer = 0.0f;
+  // Round and wave times add up many frame times: kept in double so that the checks land just
+  // after whole multiples of the spawn period.
+  double m_CopCarSpawnTimer = 0.0;
+  float m_LootboxSpawnTimer = 0.0f;
+  float m_RandomCarSpawnTimer = 0.0f;
+  float m_TimerAllowedStraightForward = 0.0f;
+  engine::Vec3 carAngle{0, 0, 1};
+  double m_TimeSinceRoundStart = 0.0;
+  double m_TimeSinceNewCopCount = 0.0;
+  int m_NumOfCopsActive = 0;
+  float m_MinNumberOfCopsAtTheSameTime = 2.0f;
+  int m_NearMisses = 0;
+  bool LootboxPickedUp = false;
+  int m_CoinsPickedUpInRound = 0;
+  int m_GemsPickedUpInRound = 0;
+  bool doubleRewardUsed = false;
+  int stage = 1;
+
+  // Holds the police count at this many (stress runs); below 0 the timers decide.
+  int m_HeldCopCount = -1;
+
+ private:
+  engine::Vec3 GetRandomPosition360Degrees(const engine::Transform& trans, float distance);
+  engine::GameObject* SpawnObject(const engine::GameObject& original, const engine::Vec3& pos);
+  void ReArmTimers();
+  void PayOut();
+  void DestroyRoundObjects();
+  void SpawnPackage();
+  void CopCheck();
+  void ChanceChecks(float dt);
+  void SpawnCopDeadAheadIfIdle(float dt);
+  void HoldCopCount();
+  void LeaveRound(bool spawnMenuCar);
+  bool FindPlayer();
+
+  engine::Ref<engine::GameObject> m_Player;
+  engine::Random m_Random;
+};

@@ -1,0 +1,73 @@
+#include "scoring/CopModeScorePolicy.h"
+
+#include "car/Health.h"
+#include "flow/GameController.h"
+#include "platform/core/Time.h"
+#include "round/CopCarScript.h"
+#include "scoring/ScoreManager.h"
+
+int CopModeScorePolicy::FactorFor(float timePlayed, const std::vector<float>& stepTimes) {
+  int factor = 1;
+  for (size_t i = 0; i < stepTimes.size() && i < 6; ++i) {
+    if (timePlayed < stepTimes[i]) break;
+    factor *= 2;
+  }
+  return factor;
+}
+
+void CopModeScorePolicy::OnEnable() {
+  GameController::startGame.Add(this, &CopModeScorePolicy::ResetRound);
+  GameController::restartRound.Add(this, &CopModeScorePolicy::ResetRound);
+  GameController::onMainMenu.Add(this, &CopModeScorePolicy::ResetRound);
+  GameController::OnContinueRound.Add(this, &CopModeScorePolicy::Continue);
+}
+
+void CopModeScorePolicy::OnDisable() {
+  GameController::startGame.Remove(this, &CopModeScorePolicy::ResetRound);
+  GameController::restartRound.Remove(this, &CopModeScorePolicy::ResetRound);
+  GameController::onMainMenu.Remove(this, &CopModeScorePolicy::ResetRound);
+  GameController::OnContinueRound.Remove(this, &CopModeScorePolicy::Continue);
+}
+
+// These two stay bound from the start for the component's whole life.
+void CopModeScorePolicy::Start() {
+  Health::onPlayerDeath.Add(this, &CopModeScorePolicy::OnPlayerDeath);
+  CopCarScript::onPlayerNearMiss.Add(this, &CopModeScorePolicy::OnPlayerNearMiss);
+  m_StartSubscribed = true;
+  playerIsAlive = true;
+  timePlayed = 0.0f;
+  updateScoreTimer = 0.0f;
+}
+
+void CopModeScorePolicy::OnDestroy() {
+  if (!m_StartSubscribed) return;
+  Health::onPlayerDeath.Remove(this, &CopModeScorePolicy::OnPlayerDeath);
+  CopCarScript::onPlayerNearMiss.Remove(this, &CopModeScorePolicy::OnPlayerNearMiss);
+}
+
+void CopModeScorePolicy::SetScoreFactor(int factor) {
+  scoreFactor = factor;
+  OnScoreFactorChanged.Raise(factor);
+}
+
+void CopModeScorePolicy::Update() {
+  if (!playerIsAlive) return;
+  const float dt = engine::Time::deltaTime;
+  timePlayed += dt;
+  updateScoreTimer += dt;
+  SetScoreFactor(FactorFor(timePlayed, ScoreIncrementTime));
+  if (updateScoreTimer >= ScoreUpdateInterval / static_cast<float>(scoreFactor)) {
+    updateScoreTimer = 0.0f;
+    ScoreManager::AddScoreAndFireEvent(ScoreIncrement);
+  }
+}
+
+void CopModeScorePolicy::ResetRound() {
+  playerIsAlive = true;
+  timePlayed = 0.0f;
+  updateScoreTimer = 0.0f;
+}
+
+void CopModeScorePolicy::Continue() { playerIsAlive = true; }
+void CopModeScorePolicy::OnPlayerDeath() { playerIsAlive = false; }
+void CopModeScorePolicy::OnPlayerNearMiss() { ScoreManager::AddScoreAndFireEvent(NearMissCore); }

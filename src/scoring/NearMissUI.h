@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/gfx/Color.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+
+// The near-miss meter: a mark per near miss and, at the third, the "revenge" bonus icon with
+// its cooldown ring.
+class NearMissUI : public engine::ComponentOf<NearMissUI> {
+ public:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void RemapReferences(const engine::RefRemap& remap) override;
+
+  void RoundManager_OnNearMissUpdate(int n);
+
+  std::vector<engine::Ref<engine::Image>> checkMarks;
+  // The bonus ability's icon and cooldown (the shield's).
+  std::string bonusIcon = "shield";
+  float bonusCooldown = 8.0f;
+  engine::Color UncheckedColor = engine::Color(1, 1, 1, 0.35f);
+  engine::Color CheckedColor = engine::Color::Hex(0xffd23f);
+  engine::Color HiddenColor = engine::Color::Clear();
+  engine::Ref<engine::Image> RevengeIcon;
+  engine::Ref<engine::Animator> cooldownAnimator;
+  engine::Ref<engine::Animator> revengeIconAnimator;
+
+  int m_NearMisses = 0;
+
+ private:
+  void PaintAll(engine::Color color);
+  std::vector<engine::Ref<engine::Animator>> checkmarkAnimators;
+};

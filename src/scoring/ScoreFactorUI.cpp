@@ -1,0 +1,24 @@
+#include "scoring/ScoreFactorUI.h"
+
+#include <string>
+
+#include "platform/ui/Text.h"
+#include "scoring/CopModeScorePolicy.h"
+
+void ScoreFactorUI::OnEnable() {
+  CopModeScorePolicy::OnScoreFactorChanged.Add(
+      this, &ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged);
+}
+
+void ScoreFactorUI::OnDisable() {
+  CopModeScorePolicy::OnScoreFactorChanged.Remove(
+      this, &ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged);
+}
+
+void ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged(int factor) {
+  // Raised every frame: the text is only rebuilt when the factor changes.
+  if (factor == m_Shown) return;
+  m_Shown = factor;
+  if (auto* text = GetComponent<engine::Text>())
+    text->text = factor <= 1 ? std::string() : "x" + std::to_string(factor);
+}

@@ -1,0 +1,69 @@
+#include "scoring/ScoreManager.h"
+
+#include "car/Health.h"
+#include "flow/GameController.h"
+#include "platform/core/Log.h"
+#include "round/RoundManager.h"
+
+ScoreManager::ScoreManager() {
+  Score = 0;
+  m_Multiplier = 1;
+  canAddScore = true;
+}
+
+bool ScoreManager::AddScore(int score) {
+  if (!canAddScore) {
+    engine::Log::Info("<ScoreManager>: Cannot add score right now, player probably is dead");
+    return false;
+  }
+  Score += score * m_Multiplier;
+  return true;
+}
+
+void ScoreManager::AddScoreAndFireEvent(int score) {
+  if (AddScore(score)) onAddScore.Raise(Score);
+}
+
+void ScoreManager::SubScore(int score) {
+  Score -= score;
+  onSubScore.Raise(Score);
+}
+
+void ScoreManager::SetMultiplier(int m) {
+  m_Multiplier = m;
+  onScoreBoost.Raise(m);
+}
+
+void ScoreManager::OnEnable() {
+  GameController::startGame.Add(this, &ScoreManager::ResetScore);
+  GameController::restartRound.Add(this, &ScoreManager::ResetScore);
+  GameController::onMainMenu.Add(this, &ScoreManager::ResetScore);
+  GameController::OnContinueRound.Add(this, &ScoreManager::Continue);
+  RoundManager::onNearMissUpdate.Add(this, &ScoreManager::OnNearMissUpdate);
+  Health::onPlayerDeath.Add(this, &ScoreManager::OnPlayerDeath);
+}
+
+void ScoreManager::OnDisable() {
+  GameController::startGame.Remove(this, &ScoreManager::ResetScore);
+  GameController::restartRound.Remove(this, &ScoreManager::ResetScore);
+  GameController::onMainMenu.Remove(this, &ScoreManager::ResetScore);
+  GameController::OnContinueRound.Remove(this, &ScoreManager::Continue);
+  RoundManager::onNearMissUpdate.Remove(this, &ScoreManager::OnNearMissUpdate);
+  Health::onPlayerDeath.Remove(this, &ScoreManager::OnPlayerDeath);
+}
+
+void ScoreManager::ResetScore() {
+  Score = 0;
+  canAddScore = true;
+  m_LastNearMissCount = 0;
+}
+
+void ScoreManager::Continue() { canAddScore = true; }
+
+void ScoreManager::OnNearMissUpdate(int count) {
+  const bool endsBonus = count == 0 && m_LastNearMissCount >= RoundManager::m_MaxNearMisses;
+  m_LastNearMissCount = count;
+  if (count > 0 || endsBonus) AddScoreAndFireEvent(20);
+}
+
+void ScoreManager::OnPlayerDeath() { canAddScore = false; }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "flow/Accessors.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "services/DialogObject.h"
+
+// A short message with one button, drawn over everything else.
+class ModalDialogUI : public flow::ScenePanel<ModalDialogUI> {
+ public:
+  static constexpr std::string_view kTypeName = "ModalDialogUI";
+  // Also moves the dialog over its siblings.
+  static ModalDialogUI* Instance();
+
+  void SetDialogSingle(const DialogObject& d);
+  void HideDialogWindow();
+  void RemapReferences(const engine::RefRemap& remap) override;
+
+  engine::Ref<engine::Text> dialogText;
+  engine::Ref<engine::Button> confirmBtn;
+  engine::Ref<engine::Button> cancelBtn;
+  engine::Ref<engine::Text> confirmBtnText;
+  engine::Ref<engine::Text> cancelBtnText;
+  engine::Ref<engine::GameObject> modalDialogObject;
+};

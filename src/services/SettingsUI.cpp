@@ -1,0 +1,82 @@
+#include "services/SettingsUI.h"
+
+#include "platform/device/Links.h"
+#include "services/SettingsManager.h"
+
+// The controls are usually assigned after the component is added, so Start binds them too;
+// binding removes any earlier binding first, so it never doubles.
+void SettingsUI::OnEnable() { BindControls(); }
+void SettingsUI::OnDisable() { UnbindControls(); }
+
+void SettingsUI::BindControls() {
+  UnbindControls();
+  if (auto* slider = musicSlider.Get())
+    slider->onValueChanged.Add(this, &SettingsUI::ChangeMusicVolume);
+  if (auto* slider = effectSlider.Get())
+    slider->onValueChanged.Add(this, &SettingsUI::ChangeEffectsVolume);
+  if (auto* toggle = vibrationsToggle.Get())
+    toggle->onValueChanged.Add(this, &SettingsUI::ChangeVibrationsOn);
+}
+
+void SettingsUI::UnbindControls() {
+  if (auto* slider = musicSlider.Get())
+    slider->onValueChanged.Remove(this, &SettingsUI::ChangeMusicVolume);
+  if (auto* slider = effectSlider.Get())
+    slider->onValueChanged.Remove(this, &SettingsUI::ChangeEffectsVolume);
+  if (auto* toggle = vibrationsToggle.Get())
+    toggle->onValueChanged.Remove(this, &SettingsUI::ChangeVibrationsOn);
+}
+
+void SettingsUI::Start() {
+  musicVolume = SettingsManager::MusicVolume();
+  effectsVolume = SettingsManager::EffectsVolume();
+  vibrationsOn = SettingsManager::VibrationsOn();
+  BindControls();
+  Draw();
+  isLoaded = true;
+}
+
+// The change callbacks that fire while drawing find isLoaded false and do nothing.
+void SettingsUI::Draw() {
+  if (auto* slider = musicSlider.Get()) slider->SetValue(musicVolume);
+  if (auto* slider = effectSlider.Get()) slider->SetValue(effectsVolume);
+  if (auto* toggle = vibrationsToggle.Get()) toggle->SetIsOn(vibrationsOn == 1);
+}
+
+void SettingsUI::ChangeMusicVolume(float /*volume*/) {
+  if (!isLoaded) return;
+  if (auto* slider = musicSlider.Get()) musicVolume = slider->value();
+  OnMusicVolumeChanged.Raise(musicVolume);
+}
+
+void SettingsUI::ChangeEffectsVolume(float volume) {
+  if (!isLoaded) return;
+  effectsVolume = volume;
+  OnEffectsVolumeChanged.Raise(effectsVolume);
+}
+
+void SettingsUI::ChangeVibrationsOn(bool on) {
+  if (!isLoaded) return;
+  vibrationsOn = on ? 1 : 0;
+  OnVibrationsOnChanged.Raise(vibrationsOn);
+}
+
+void SettingsUI::OpenSettings() {
+  if (auto* panel = SettingsParent.Get()) panel->SetActive(true);
+}
+
+void SettingsUI::CloseSettings() {
+  if (auto* panel = SettingsParent.Get()) panel->SetActive(false);
+}
+
+void SettingsUI::OpenPhotoAppProfile(const std::string& username) {
+  engine::Links::Open(photoAppProfileAddress + "?username=" + engine::Links::Encode(username));
+}
+
+void SettingsUI::OpenSocialProfile(const std::string& username) {
+  engine::Links::Open(socialProfileAddress + engine::Links::Encode(username));
+}
+
+void SettingsUI::OpenMusicLink(const std::string& url) { engine::Links::Open(url); }
+
+void SettingsUI::OpenWebLink(const std::string& url) { engine::Links::Open(url); }

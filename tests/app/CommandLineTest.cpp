@@ -1,0 +1,30 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, RoundFlags) {
+  std::string error;
+  const auto cl = app::ParseCommandLine(
+      {"--headless", "--rounds", "50", "--seed", "7", "--bot", "idle", "--cops", "30"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->headless);
+  EXPECT_EQ(cl->rounds, 50);
+  EXPECT_EQ(cl->seed, 7u);
+  EXPECT_EQ(cl->bot, "idle");
+  EXPECT_EQ(cl->cops, 30);
+  const auto defaults = app::ParseCommandLine({"--headless", "--frames", "3"}, error);
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->rounds, 0);
+  EXPECT_EQ(defaults->cops, -1);
+  EXPECT_EQ(defaults->bot, "simple");
+}
+
+TEST(CommandLine, BadRoundFlagsAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--rounds", "-1"}, {"--rounds"}, {"--seed", "x"}, {"--bot", "fast"}, {"--cops", "1.5"}};
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(app::ParseCommandLine(args, error)) << args[0];
+    EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+  }
+}

@@ -1,0 +1,133 @@
+#include "flow/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "EventProbe.h"
+#include "car/Health.h"
+#include "platform/device/Device.h"
+
+using engine::GameObject;
+
+class GameControllerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    controller = GameObject::Create("GameController")->AddComponent<GameController>();
+    Frames(1);
+  }
+  GameController* controller = nullptr;
+};
+
+TEST_F(GameControllerTest, ARoundEndsOnceWhateverReportsItsEnd) {
+  EventProbe<> over(GameController::onGameOver);
+  EventProbe<> afterDelay(GameController::onAfterGameOverDelay);
+  controller->gameOverShowPanelDelay = 1.0f;
+  controller->StartGame();
+  EXPECT_TRUE(controller->IsPlaying());
+
+  Health::onPlayerDeath.Raise();
+  controller->GameOver(true);
+  controller->GameOver(false);
+  EXPECT_EQ(over.count(), 1);
+  EXPECT_FALSE(controller->IsPlaying());
+  EXPECT_TRUE(controller->IsGameOver());
+
+  Frames(55);
+  EXPECT_EQ(afterDelay.count(), 0) << "the panel waits the scene's delay";
+  Frames(10);
+  EXPECT_EQ(afterDelay.count(), 1) << "one sequence for the one round end";
+}
+
+TEST_F(GameControllerTest, GameOverWithoutDelayShowsThePanelOnTheNextFrame) {
+  EventProbe<> afterDelay(GameController::onAfterGameOverDelay);
+  controller->StartGame();
+  controller->GameOver(false);
+  EXPECT_EQ(afterDelay.count(), 0);
+  Frames(1);
+  EXPECT_EQ(afterDelay.count(), 1);
+}
+
+TEST_F(GameControllerTest, ContinueIsAllowedOncePerRound) {
+  EventProbe<> continued(GameController::OnContinueRound);
+  controller->StartGame();
+  controller->GameOver(false);
+  EXPECT_TRUE(controller->CanContinue());
+  controller->ContinuePopupUI_OnContinueRound(true);
+  EXPECT_EQ(continued.count(), 1);
+  EXPECT_TRUE(controller->IsPlaying());
+  EXPECT_FALSE(controller->CanContinue());
+
+  controller->GameOver(false);
+  controller->ContinuePopupUI_OnContinueRound(false);  // already ended: nothing more
+  EXPECT_TRUE(controller->IsGameOver());
+  using Leave = void (GameController::*)();
+  for (Leave leave :
+       {&GameController::Restart2, &GameController::GoMainMenu, &GameController::GoToGarageShop}) {
+    controller->ContinueRound();
+    EXPECT_FALSE(controller->CanContinue());
+    (controller->*leave)();
+    EXPECT_TRUE(controller->CanContinue());
+    EXPECT_FALSE(controller->IsGameOver());
+  }
+}
+
+TEST_F(GameControllerTest, MenusFollowTheState) {
+  GameObject* menu = GameObject::Create("MainMenu");
+  GameObject* hud = GameObject::Create("GamePlay");
+  GameObject* inGame = GameObject::Create("InGame");
+  GameObject* menuOnly = GameObject::Create("MenuOnly");
+  controller->MainMenuUI = menu;
+  controller->GamePlayUI = hud;
+  controller->ObjectsToActivateOnStartGame = {inGame};
+  controller->ObjectsToHideInGameButShowInMenu = {menuOnly};
+  EventProbe<> mainMenu(GameController::onMainMenu);
+
+  controller->StartGame();
+  EXPECT_FALSE(menu->activeSelf());
+  EXPECT_TRUE(hud->activeSelf());
+  EXPECT_FALSE(menuOnly->activeSelf());
+  controller->GameOver(false);
+  controller->GoMainMenu();
+  EXPECT_EQ(mainMenu.count(), 1);
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_FALSE(hud->activeSelf());
+  EXPECT_TRUE(menuOnly->activeSelf());
+  EXPECT_TRUE(inGame->activeSelf()) << "left as it is by the main menu";
+  EXPECT_FALSE(controller->IsPlaying());
+}
+
+TEST(GameControllerVersions, BlockedVersionsAreMatchedExactly) {
+  std::string error;
+  const auto list = GameController::ParseBlockedVersions(R"(["1.0.3","1.0.4"])", error);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(*list, (std::vector<std::string>{"1.0.3", "1.0.4"}));
+  EXPECT_TRUE(GameController::ParseBlockedVersions("null", error)->empty());
+  EXPECT_EQ(*GameController::ParseBlockedVersions(R"([ "1.0.4" ])", error),
+            std::vector<std::string>{"1.0.4"});
+  for (const char* bad : {"", "[", "{\"a\":1}", "[1]", "\"1.0.4\""}) {
+    error.clear();
+    EXPECT_FALSE(GameController::ParseBlockedVersions(bad, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST_F(GameControllerTest, TheUpdatePopupOpensOnlyForTheRunningVersion) {
+  GameObject* popup = GameObject::Create("UpdatePopup");
+  popup->SetActive(false);
+  controller->m_UpdatePopup = popup;
+  const std::string running = engine::Device::ApplicationVersion();
+  engine::LogCapture log;
+
+  controller->OnBlockedVersionsReceived("[\"1.0.3\",\"" + running + "0\"]");
+  controller->OnBlockedVersionsReceived("null");
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_TRUE(log.lines().empty()) << "null opens nothing and logs nothing";
+
+  controller->OnBlockedVersionsReceived("<html>");
+  EXPECT_TRUE(log.Contains("<GameController>: "));
+  EXPECT_FALSE(popup->activeSelf());
+
+  controller->OnBlockedVersionsReceived("[\"1.0.3\",\"" + running + "\"]");
+  EXPECT_TRUE(popup->activeSelf());
+}

@@ -1,0 +1,84 @@
+#include "round/CameraControl.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+using engine::GameObject;
+using engine::Vec3;
+
+class CameraControlTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameObject* rig = GameObject::Create("CameraRig");
+    rig->SetActive(false);
+    rig->transform().SetPosition({0, 2, 0});
+    GameObject* cam = GameObject::Create("Camera", rig);
+    cam->AddComponent<engine::Camera>()->SetAspect(2.0f);
+    control = rig->AddComponent<CameraControl>();
+    rig->SetActive(true);
+    player = GameObject::Create("Player");
+    player->transform().SetPosition({20, 0, 30});
+  }
+  Vec3 RigPosition() { return control->transform().position(); }
+
+  CameraControl* control = nullptr;
+  GameObject* player = nullptr;
+};
+
+TEST_F(CameraControlTest, FollowsThePlayerAtItsOwnHeight) {
+  control->AddPlayer(player);
+  Frames(120);
+  EXPECT_NEAR(RigPosition().x, 20, 0.01f);
+  EXPECT_NEAR(RigPosition().z, 30, 0.01f);
+  EXPECT_FLOAT_EQ(RigPosition().y, 2);
+  EXPECT_NEAR(control->camera()->orthographicSize, control->m_MinSize, 0.01f);
+}
+
+TEST_F(CameraControlTest, FramesNearTargetsAndIgnoresFarOnes) {
+  control->AddPlayer(player);
+  GameObject* farCoin = GameObject::Create("FarCoin");
+  farCoin->transform().SetPosition({35, 0, 30});  // 15 from the player
+  control->AddTarget(farCoin);
+  control->SetStartPositionAndSize();
+  EXPECT_EQ(control->desiredPosition(), Vec3(20, 2, 30));
+  EXPECT_FLOAT_EQ(control->camera()->orthographicSize, control->m_MinSize);
+
+  GameObject* nearCoin = GameObject::Create("NearCoin");
+  nearCoin->transform().SetPosition({28, 0, 30});  // 8 along the rig's horizontal axis
+  control->AddTarget(nearCoin);
+  control->SetStartPositionAndSize();
+  EXPECT_EQ(control->desiredPosition(), Vec3(24, 2, 30));
+  // Offset 4 along x over the aspect 2, plus the buffer 4: below the minimum.
+  EXPECT_FLOAT_EQ(control->camera()->orthographicSize, control->m_MinSize);
+  control->m_MinSize = 1;
+  control->SetStartPositionAndSize();
+  EXPECT_FLOAT_EQ(control->camera()->orthographicSize, 4.0f / 2.0f + 4.0f);
+
+  control->DynamicCamera = false;
+  control->AddTarget(GameObject::Create("Ignored"));
+  EXPECT_EQ(control->targets().size(), 3u);
+}
+
+TEST_F(CameraControlTest, WithoutTargetsTheRigJumpsToTheOrigin) {
+  control->AddPlayer(player);
+  Frames(30);
+  control->Health_OnPlayerDestroy();
+  Frames(2);
+  EXPECT_EQ(RigPosition(), Vec3(0));
+}
+
+TEST_F(CameraControlTest, OneShakeAtATimeEndingWhereItBegan) {
+  player->transform().SetPosition({0, 0, 0});
+  control->AddPlayer(player);
+  control->Shake(0.2f, 0.5f);
+  control->Shake(2.0f, 0.5f);
+  EXPECT_TRUE(control->shaking());
+  Frames(2);
+  EXPECT_NE(RigPosition(), Vec3(0, 2, 0));
+  int frames = 2;
+  for (; control->shaking() && frames < 200; ++frames) Frames(1);
+  EXPECT_LE(frames, 14) << "the first duration, not the second";
+  EXPECT_EQ(RigPosition(), Vec3(0, 2, 0));
+}

@@ -1,0 +1,184 @@
+#include "round/RoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "EventProbe.h"
+#include "car/Health.h"
+#include "flow/GameController.h"
+#include "pickups/CoinScript.h"
+#include "round/CopCarScript.h"
+#include "round/RoundData.h"
+
+using engine::GameObject;
+
+class RoundManagerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    player = GameObject::Create("Player");
+    player->SetTag("Car");
+    for (int i = 0; i < 6; ++i) {
+      GameObject* t = engine().CreateTemplate("Cop" + std::to_string(i));
+      t->SetTag("Cop");
+      templates.push_back(t);
+    }
+    GameObject* object = GameObject::Create("RoundManager");
+    round = object->AddComponent<RoundManager>();
+    round->CopTemplates = {templates.begin(), templates.end()};
+    round->DifficultyIncrementTime = {60, 120, 180, 240, 300, 360};
+    round->m_TimeBetweenCopSpawn = 5;
+    round->m_MaxNumberOfCopsAtTheSameTime = 100;
+    round->m_TimeAllowedStraightForward = 1000;
+    round->ObjectsParent = GameObject::Create("ObjectsParent");
+  }
+  int Cops() { return static_cast<int>(engine().FindGameObjectsWithTag("Cop").size()); }
+
+  GameObject* player = nullptr;
+  std::vector<GameObject*> templates;
+  RoundManager* round = nullptr;
+};
+
+TEST(RoundTiers, BoundsOfTheTierTable) {
+  const std::vector<int> t = {60, 120, 180, 240, 300, 360};
+  struct Case {
+    float time;
+    int tier;
+    float lower, upper;
+  };
+  const Case cases[] = {{0, 0, 0, 60},          {60, 0, 0, 60},        {60.01f, 1, 60, 120},
+                        {120, 1, 60, 120},      {180.5f, 3, 180, 240}, {300, 4, 240, 300},
+                        {300.01f, 5, 300, 360}, {1000, 5, 300, 360}};
+  for (const Case& c : cases) {
+    const auto tier = RoundManager::TierFor(c.time, t);
+    EXPECT_EQ(tier.index, c.tier) << c.time;
+    EXPECT_EQ(tier.lower, c.lower) << c.time;
+    EXPECT_EQ(tier.upper, c.upper) << c.time;
+  }
+}
+
+TEST_F(RoundManagerTest, TierZeroAlwaysUsesTheFirstTemplateAndLaterTiersMostlyTheNewest) {
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(round->GetCopCar(60), templates[0]);
+  int newest = 0;
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* t = round->GetCopCar(200);  // tier 3
+    EXPECT_TRUE(t == templates[0] || t == templates[1] || t == templates[2] || t == templates[3]);
+    newest += t == templates[3];
+  }
+  EXPECT_NEAR(newest, 700, 60);
+}
+
+// The worked example: first round, T0 = 60, T1 = 120, a check every 5 s, no quiet time.
+TEST_F(RoundManagerTest, TheMinimumPoliceCountRampsInWaves) {
+  Frames(1);
+  round->StartGame();
+  std::vector<int> minimumAtChecks;
+  for (int frame = 0; frame < 66 * 60; ++frame) {
+    const float before = round->m_CopCarSpawnTimer;
+    Frames(1);
+    if (round->m_CopCarSpawnTimer > before)
+      minimumAtChecks.push_back(static_cast<int>(round->m_MinNumberOfCopsAtTheSameTime));
+  }
+  EXPECT_EQ(minimumAtChecks, (std::vector<int>{2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 2}));
+}
+
+TEST_F(RoundManagerTest, QuietStartTimeThenOneSpawnPerCheckBelowTheMinimum) {
+  round->m_StartTime = 3;
+  Frames(1);
+  round->StartGame();
+  EXPECT_EQ(Cops(), 2) << "the two police cars of the round start";
+  Frames(3 * 60 - 2);
+  EXPECT_EQ(round->m_TimeSinceRoundStart, 0.0f);
+  round->m_NumOfCopsActive = 1;
+  round->m_MaxNumberOfCopsAtTheSameTime = 4;
+  Frames(2 + 5 * 60 + 1);
+  EXPECT_EQ(Cops(), 3) << "one spawn for the one expired police timer";
+  EXPECT_EQ(round->m_NumOfCopsActive, 3);
+  Frames(5 * 60);
+  EXPECT_EQ(Cops(), 3) << "at the minimum nothing spawns";
+}
+
+TEST_F(RoundManagerTest, ADriverHoldingOneHeadingGetsAHeadOnCopEveryPeriod) {
+  round->m_TimeAllowedStraightForward = 5;
+  round->m_MaxNumberOfCopsAtTheSameTime = 0;  // above the maximum all along
+  round->m_TimeBetweenCopSpawn = 1000;
+  Frames(1);
+  round->StartGame();
+  Frames(5 * 60 + 2);
+  EXPECT_EQ(Cops(), 3);
+  player->transform().SetEulerAngles({0, 8, 0});  // within 10 degrees: still straight
+  Frames(5 * 60);
+  EXPECT_EQ(Cops(), 4);
+  GameObject* last = engine().FindGameObjectsWithTag("Cop").back();
+  EXPECT_NEAR(glm::distance(last->transform().position(), player->transform().position()), 50.01f,
+              0.1f);
+  EXPECT_LT(glm::dot(last->transform().forward(), player->transform().forward()), -0.99f)
+      << "head-on";
+  player->transform().SetEulerAngles({0, 40, 0});
+  Frames(4 * 60);
+  EXPECT_EQ(Cops(), 4) << "turning re-arms the timer";
+}
+
+TEST_F(RoundManagerTest, NearMissCountingAndTheBonus) {
+  Frames(1);
+  round->StartGame();
+  EventProbe<int> update(RoundManager::onNearMissUpdate);
+  EventProbe<> bonus(RoundManager::onPlayerInvincible);
+  for (int i = 0; i < 4; ++i) CopCarScript::onPlayerNearMiss.Raise();
+  EXPECT_EQ(update.count(), 3) << "a fourth near miss during the bonus changes nothing";
+  EXPECT_EQ(bonus.count(), 1);
+  round->SpecialAbility_OnPlayerInvincible(true);
+  EXPECT_EQ(round->m_NearMisses, 3);
+  round->SpecialAbility_OnPlayerInvincible(false);
+  EXPECT_EQ(round->m_NearMisses, 0);
+  EXPECT_EQ(std::get<0>(update.calls.back()), 0);
+
+  Health::onPlayerDeath.Raise();
+  CopCarScript::onPlayerNearMiss.Raise();
+  EXPECT_EQ(round->m_NearMisses, 1) << "counted silently after the round is over";
+  EXPECT_EQ(update.count(), 4);
+}
+
+TEST_F(RoundManagerTest, CoinsAfterDeathAreNotCountedAndADoublingAppliesOnce) {
+  Frames(1);
+  round->StartGame();
+  CoinScript::onPickup.Raise(10, false);
+  CoinScript::onPickup.Raise(1, true);
+  Health::onPlayerDeath.Raise();
+  CoinScript::onPickup.Raise(10, false);
+  GameController::onGameOver.Raise();
+  EXPECT_EQ(RoundData::numCoins, 10);
+  EXPECT_EQ(RoundData::numGems, 1);
+  round->AdManager_OnWatchedAd(false);
+  round->AdManager_OnWatchedAd(true);
+  round->AdManager_OnWatchedAd(true);
+  EXPECT_EQ(round->m_CoinsPickedUpInRound, 20);
+  EXPECT_EQ(round->m_GemsPickedUpInRound, 2);
+}
+
+TEST_F(RoundManagerTest, ResetRoundClearsTheRoundAndLeavesTheNewCarsTwoCops) {
+  Frames(1);
+  round->StartGame();
+  round->m_NumOfCopsActive = 5;
+  round->m_NearMisses = 2;
+  GameObject* loot = GameObject::Create("Loot", round->ObjectsParent.Get());
+  engine::Ref<GameObject> lootRef(loot);
+  // The car spawner answers onInstantiatePlayer with a new car at once.
+  struct Spawner {
+    RoundManager* round;
+    GameObject* car;
+    void Spawn() { round->CarInstantiator_CarInstantiated(car); }
+  } spawner{round, player};
+  RoundManager::onInstantiatePlayer.Add(&spawner, &Spawner::Spawn);
+  Health::onPlayerDeath.Raise();
+  round->ResetRound();
+  RoundManager::onInstantiatePlayer.Remove(&spawner, &Spawner::Spawn);
+  EXPECT_EQ(round->m_NumOfCopsActive, 0);
+  EXPECT_EQ(round->m_NearMisses, 0);
+  EXPECT_FALSE(round->m_RoundOver);
+  Frames(1);
+  EXPECT_FALSE(lootRef) << "the round's objects are swept away";
+  EXPECT_EQ(Cops(), 2) << "the new car's two police cars";
+  Frames(5 * 60);
+  EXPECT_EQ(Cops(), 3) << "the first check spawns a third";
+}
