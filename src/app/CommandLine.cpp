@@ -45,6 +45,7 @@ const char* UsageText() {
          "  --screenshot PATH    write the frame at the game time of the next --at as a PNG\n"
          "  --at SECONDS         game time of that screenshot (frames of exactly 1/60 s); the\n"
          "                       game exits after the last one\n"
+         "  --no-intro           skip the intro video\n"
          "  --demo N             show the renderer's test scene with N police cars\n"
          "  --config-dir DIR     keep settings in DIR (default $XDG_CONFIG_HOME/sirens)\n"
          "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n";
@@ -103,6 +104,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.fullscreen = true;
     } else if (a == "--windowed") {
       cl.fullscreen = false;
+    } else if (a == "--no-intro") {
+      cl.intro = false;
     } else if (a == "--no-vsync") {
       cl.vsync = false;
     } else if (a == "--stats") {

@@ -30,6 +30,7 @@ struct CommandLine {
     double at = 0.0;
   };
   std::vector<Screenshot> screenshots;
+  bool intro = true;  // the window: play the intro video first
   // The renderer's test scene with this many police cars instead of the game.
   std::optional<int> demoCops;
   std::optional<std::string> configDir;

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "content/BootScene.h"
 #include "content/Bots.h"
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
@@ -36,10 +37,12 @@ int RunHeadless(const app::CommandLine& cl) {
 }
 
 #ifdef SIRENS_HAS_DESKTOP
-// The first pressable button named "PlayButton", once the menu is up.
-engine::Button* FindPlayButton(const engine::Engine& engine) {
+constexpr float kIntroSeconds = 3.0f;
+
+// The first pressable button of that name (the menu's "PlayButton" once the menu is up).
+engine::Button* FindButton(const engine::Engine& engine, const std::string& name) {
   for (engine::Button* b : engine.FindObjectsOfType<engine::Button>())
-    if (b->gameObject().name() == "PlayButton" && b->IsPressable()) return b;
+    if (b->gameObject().name() == name && b->IsPressable()) return b;
   return nullptr;
 }
 
@@ -67,15 +70,25 @@ int RunWindowed(const app::CommandLine& cl) {
   engine::Engine engine;
   content::RegisterScenes();
   content::RegisterDemoScene(cl.demoCops.value_or(8));
-  engine.LoadSceneImmediately(cl.demoCops ? "Scenes/Demo" : content::kTestMainScene);
-  if (cl.cops >= 0)
-    if (auto* round = engine.FindObjectOfType<RoundManager>()) round->m_HeldCopCount = cl.cops;
+  // Screenshots skip the intro: their game times count from a quick boot.
+  const bool intro = cl.intro && cl.screenshots.empty();
+  content::RegisterBootScene(intro ? kIntroSeconds : 0.0f);
+  engine.LoadSceneImmediately(cl.demoCops ? "Scenes/Demo" : content::kBootScene);
 
   // Screenshots and measurements press play as soon as the menu offers it.
   const bool pressPlay = !cl.screenshots.empty() || cl.botGiven;
   bool menuReported = false, playPressed = false;
+  bool copsHeld = false;
   app.afterFrame = [&](engine::Engine& e) {
-    engine::Button* play = playPressed ? nullptr : FindPlayButton(e);
+    if (cl.cops >= 0 && !copsHeld)
+      if (auto* round = e.FindObjectOfType<RoundManager>()) {
+        round->m_HeldCopCount = cl.cops;
+        copsHeld = true;
+      }
+    // Unattended runs accept the terms as a player would, so that the popup leaves the picture.
+    if (pressPlay)
+      if (engine::Button* accept = FindButton(e, "AcceptButton")) accept->Click();
+    engine::Button* play = playPressed ? nullptr : FindButton(e, "PlayButton");
     if (play && !menuReported) {
       menuReported = true;
       const auto ms =

@@ -143,6 +143,7 @@ void DesktopApp::Draw() { DrawEverything(); }
 void DesktopApp::DrawEverything() {
   m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
   m_view->BeginFrame();
+  m_view->DrawVideo(*m_engine);
   m_view->DrawCanvases(*m_engine);
   if (m_paused && m_view->DrawPauseScreen()) m_resumeAsked = true;
   m_view->Render();

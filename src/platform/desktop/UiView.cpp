@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/VideoPlayer.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
@@ -466,6 +468,41 @@ void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Pl
   ImGui::PopStyleColor(2);
   ImGui::SetWindowFontScale(1.0f);
   ImGui::PopFont();
+}
+
+void UiView::DrawVideo(const Engine& engine) {
+  const VideoPlayer* video = nullptr;
+  for (const VideoPlayer* v : engine.FindObjectsOfType<VideoPlayer>())
+    if (v->isActiveAndEnabled() && v->isPlaying()) video = v;
+  if (!video) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 size = io.DisplaySize;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float t = Clamp01(video->progress());
+  const float fade = Clamp01(std::min(t * 5.0f, (1.0f - t) * 5.0f));
+  draw->AddRectFilled({0, 0}, size, IM_COL32(8, 11, 24, 255));
+  // Light bars sweeping in from both sides, flashing red and blue.
+  const bool flash = static_cast<int>(video->time() * 6.0f) % 2 == 0;
+  const float reach = size.x * 0.5f * std::min(1.0f, t * 2.5f);
+  const float barHeight = size.y * 0.05f, y = size.y * 0.62f;
+  const ImU32 red =
+      ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 0.15f, 0.2f, flash ? fade : fade * 0.3f));
+  const ImU32 blue =
+      ImGui::ColorConvertFloat4ToU32(ImVec4(0.15f, 0.4f, 1.0f, flash ? fade * 0.3f : fade));
+  draw->AddRectFilled({0, y}, {reach, y + barHeight}, red, barHeight * 0.5f);
+  draw->AddRectFilled({size.x - reach, y}, {size.x, y + barHeight}, blue, barHeight * 0.5f);
+  const float unit = std::min(size.x / 1280.0f, size.y / 720.0f);
+  const float titleSize = 120.0f * unit * (0.9f + 0.1f * t);
+  const Box box{{0, size.y * 0.3f}, {size.x, size.y * 0.58f}};
+  PlaceText(draw, FontFor(titleSize / m_pointsPerPixel, true), titleSize, box,
+            TextAlignment::MiddleCenter, video->title,
+            ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 0.82f, 0.25f, fade)),
+            IM_COL32(0, 0, 0, static_cast<int>(120 * fade)));
+  const float hintSize = 24.0f * unit;
+  PlaceText(draw, FontFor(hintSize / m_pointsPerPixel, false), hintSize,
+            Box{{0, size.y * 0.85f}, {size.x, size.y * 0.92f}}, TextAlignment::MiddleCenter,
+            "Tap to skip", ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, 0.6f * fade)),
+            IM_COL32(0, 0, 0, 0));
 }
 
 bool UiView::DrawPauseScreen() {

@@ -31,6 +31,8 @@ class UiView {
   // One interface frame: begin, draw the canvases (and the pause screen), end and render.
   void BeginFrame();
   void DrawCanvases(const Engine& engine);
+  // The generated intro of a playing VideoPlayer, over the whole window.
+  void DrawVideo(const Engine& engine);
   // The pause screen over everything; true when the player asks to resume.
   bool DrawPauseScreen();
   void Render();
