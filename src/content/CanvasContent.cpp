@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/BlacklistVersionController.h"
 #include "flow/GameController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -27,6 +28,7 @@ using engine::Vec2;
 const Color kPanel = Color(0.08f, 0.1f, 0.16f, 0.88f);
 const Color kAccent = Color::Hex(0xffd23f);
 const Color kButton = Color::Hex(0x2f6fdf);
+constexpr const char* kStorePageUrl = "https://sirens.example.org/download";
 
 GameObject* Node(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
                  Vec2 size) {
@@ -207,9 +209,12 @@ GameObject* BuildUpdatePopup(GameObject* canvas) {
   Panel(body, kPanel);
   Label(body, "Text", "A new version of Sirens is out.\nPlease update the game.", {0.5f, 0.6f},
         {0, 0}, {560, 100}, 28);
-  MakeButton(body, "CloseButton", "OK", {0.5f, 0.0f}, {0, 55}, {200, 64})->onClick.Add([popup] {
-    popup->SetActive(false);
-  });
+  auto* store = popup->AddComponent<BlacklistVersionController>();
+  store->storePageUrl = kStorePageUrl;
+  MakeButton(body, "UpdateButton", "UPDATE", {0.5f, 0.0f}, {-115, 55}, {200, 64})
+      ->onClick.Add(store, &BlacklistVersionController::OpenLink);
+  MakeButton(body, "CloseButton", "LATER", {0.5f, 0.0f}, {115, 55}, {200, 64}, kPanel)
+      ->onClick.Add([popup] { popup->SetActive(false); });
   popup->SetActive(false);
   return popup;
 }

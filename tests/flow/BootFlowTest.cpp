@@ -65,10 +65,9 @@ TEST_F(BootFlowTest, TapSkipsTheIntro) {
   engine().SetInputSource(&input);
   Frames(2);
   DataManager::OnDataLoaded.Raise();
+  EXPECT_FALSE(InGameScene());
   input.Hold({{100, 100}});
-  Frames(1);
-  EXPECT_FALSE(video->isPlaying());
-  Frames(1);
+  Frames(1);  // the tap ends the video; the scene changes at the end of the frame
   EXPECT_TRUE(InGameScene());
   engine().SetInputSource(nullptr);
 }

@@ -197,6 +197,7 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
       m_frameMs.push_back(realDt * 1000.0f);
       m_drawCalls.push_back(m_renderer->stats().drawCalls);
       m_uiCommands.push_back(m_view->drawCommands());
+      m_maxInstances = std::max(m_maxInstances, m_renderer->stats().instances);
     }
     if (m_options.maxFrames > 0 && frames >= m_options.maxFrames) quit = true;
   }
@@ -212,9 +213,9 @@ void DesktopApp::PrintStats() const {
   const int maxUi = *std::max_element(m_uiCommands.begin(), m_uiCommands.end());
   std::printf(
       "frames=%zu frame_ms_p50=%.2f frame_ms_p95=%.2f scene_draw_calls_max=%d "
-      "ui_draw_commands_max=%d instances=%d triangles=%d sprites=%d\n",
+      "ui_draw_commands_max=%d instances_max=%d last_frame_triangles=%d last_frame_sprites=%d\n",
       m_frameMs.size(), Percentile(m_frameMs, 0.5f), Percentile(m_frameMs, 0.95f), maxCalls, maxUi,
-      m_renderer->stats().instances, m_renderer->stats().triangles, m_renderer->stats().sprites);
+      m_maxInstances, m_renderer->stats().triangles, m_renderer->stats().sprites);
 }
 
 }  // namespace engine::desktop

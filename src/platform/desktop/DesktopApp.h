@@ -89,6 +89,7 @@ class DesktopApp : private FrameBackend {
   std::vector<float> m_frameMs;
   std::vector<int> m_drawCalls;
   std::vector<int> m_uiCommands;
+  int m_maxInstances = 0;
 };
 
 }  // namespace engine::desktop
