@@ -31,6 +31,7 @@
 #include "round/RoundManager.h"
 #include "scoring/CopModeScorePolicy.h"
 #include "scoring/ScoreManager.h"
+#include "services/ChaseSounds.h"
 #include "services/SoundManager.h"
 
 namespace content {
@@ -159,6 +160,13 @@ void BuildSound() {
   auto* sound = object->AddComponent<SoundManager>();
   sound->musicSource = music;
   sound->efxSource = effects;
+  auto* engineSound = GameObject::Create("Engine", object)->AddComponent<engine::AudioSource>();
+  engineSound->clip = clips.engineLoop;
+  auto* siren = GameObject::Create("Siren", object)->AddComponent<engine::AudioSource>();
+  siren->clip = clips.siren;
+  auto* chase = object->AddComponent<ChaseSounds>();
+  chase->engineSource = engineSound;
+  chase->sirenSource = siren;
   object->SetActive(true);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/desktop/PngFile.h"
 #include "platform/device/Settings.h"
+#include "platform/device/Vibration.h"
 
 namespace engine::desktop {
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr const char* kPauseSetting = "PauseOnFocusLoss";
+constexpr float kRumbleSeconds = 0.2f;
 
 float Percentile(std::vector<float> values, float q) {
   if (values.empty()) return 0.0f;
@@ -28,6 +30,7 @@ float Percentile(std::vector<float> values, float q) {
 DesktopApp::DesktopApp(DesktopOptions options) : m_options(std::move(options)) {}
 
 DesktopApp::~DesktopApp() {
+  Vibration::SetHandler(nullptr);
   m_input.reset();
   m_view.reset();
   m_renderer.reset();
@@ -81,6 +84,7 @@ bool DesktopApp::Open(std::string& error) {
             std::to_string(static_cast<int>(m_renderer->renderScale() * 100)) + "% resolution");
   m_input = std::make_unique<DesktopInput>();
   m_input->SetWidgetTest([this](Vec2 p) { return m_paused || m_view->IsOverWidget(p); });
+  Vibration::SetHandler([this] { m_input->Rumble(kRumbleSeconds); });
   m_mixer.Open();
   UpdateScreenSize();
   return true;
