@@ -9,7 +9,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "scoring/NearMissUI.h"
 #include "scoring/ScoreFactorUI.h"
 #include "scoring/ScoreTickerUI.h"
@@ -17,6 +19,7 @@
 #include "services/ModalDialogUI.h"
 #include "services/PopupPanel.h"
 #include "services/PopupStage.h"
+#include "services/SettingsUI.h"
 
 namespace content {
 
@@ -69,6 +72,38 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, const st
   return o->AddComponent<engine::Button>();
 }
 
+// A labelled slider or toggle row of the settings panel.
+GameObject* SettingRow(GameObject* body, const std::string& name, const std::string& caption,
+                       float y) {
+  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {-150, y}, {200, 50}, 26)->alignment =
+      engine::TextAlignment::MiddleLeft;
+  return Node(body, name, {0.5f, 1.0f}, {90, y}, {260, 44});
+}
+
+void BuildSettingsPanel(GameObject* menu) {
+  GameObject* panel = Stretched(menu, "SettingsPanel");
+  Panel(panel, Color(0, 0, 0, 0.5f), 0);
+  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {560, 380});
+  Panel(body, kPanel);
+  Label(body, "Title", "SETTINGS", {0.5f, 1.0f}, {0, -45}, {500, 60}, 44, kAccent);
+  auto* music = SettingRow(body, "MusicSlider", "Music", -120)->AddComponent<engine::Slider>();
+  auto* effects =
+      SettingRow(body, "EffectsSlider", "Effects", -185)->AddComponent<engine::Slider>();
+  auto* vibration =
+      SettingRow(body, "VibrationToggle", "Vibration", -250)->AddComponent<engine::Toggle>();
+  panel->SetActive(false);
+
+  auto* settings = menu->AddComponent<SettingsUI>();
+  settings->SettingsParent = panel;
+  settings->musicSlider = music;
+  settings->effectSlider = effects;
+  settings->vibrationsToggle = vibration;
+  MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {0, 50}, {200, 64})
+      ->onClick.Add(settings, &SettingsUI::CloseSettings);
+  MakeButton(menu, "SettingsButton", "SETTINGS", {1.0f, 1.0f}, {-110, -50}, {180, 60}, kPanel)
+      ->onClick.Add(settings, &SettingsUI::OpenSettings);
+}
+
 GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
   GameObject* menu = Stretched(canvas, "MainMenuUI");
   Label(menu, "Title", "SIRENS", {0.5f, 0.7f}, {0, 0}, {600, 120}, 96, kAccent);
@@ -76,6 +111,7 @@ GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
         {700, 40}, 26);
   MakeButton(menu, "PlayButton", "PLAY", {0.5f, 0.35f}, {0, 0}, {260, 80})
       ->onClick.Add(&game, &GameController::StartGame);
+  BuildSettingsPanel(menu);
   return menu;
 }
 
