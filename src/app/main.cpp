@@ -1,18 +1,34 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
 #include "app/SaveTools.h"
+#include "content/BootScene.h"
+#include "content/Bots.h"
+#include "content/DemoScene.h"
 #include "content/Scenes.h"
+#include "content/TestMainScene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/ui/Button.h"
+#include "round/RoundManager.h"
+
+#ifdef SIRENS_HAS_DESKTOP
+#include "platform/desktop/DesktopApp.h"
+#endif
 
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 int RunHeadless(const app::CommandLine& cl) {
+  if (cl.rounds > 0) return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops);
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");
@@ -21,6 +37,78 @@ int RunHeadless(const app::CommandLine& cl) {
   std::printf("frames=%d game_time=%.3f\n", cl.frames, engine::Time::time);
   return 0;
 }
+
+#ifdef SIRENS_HAS_DESKTOP
+constexpr float kIntroSeconds = 3.0f;
+
+// The first pressable button of that name (the menu's "PlayButton" once the menu is up).
+engine::Button* FindButton(const engine::Engine& engine, const std::string& name) {
+  for (engine::Button* b : engine.FindObjectsOfType<engine::Button>())
+    if (b->gameObject().name() == name && b->IsPressable()) return b;
+  return nullptr;
+}
+
+int RunWindowed(const app::CommandLine& cl) {
+  const auto started = std::chrono::steady_clock::now();
+  engine::desktop::DesktopOptions options;
+  options.fullscreen = cl.fullscreen;
+  options.width = cl.width;
+  options.height = cl.height;
+  options.vsync = cl.vsync;
+  options.maxFrames = cl.frames;
+  options.printStats = cl.printStats;
+  options.renderScale = cl.renderScale;
+  for (const auto& shot : cl.screenshots) options.screenshots.push_back({shot.path, shot.at});
+  std::stable_sort(options.screenshots.begin(), options.screenshots.end(),
+                   [](const auto& a, const auto& b) { return a.at < b.at; });
+  options.fixedStep = !options.screenshots.empty();
+  engine::desktop::DesktopApp app(options);
+  std::string error;
+  if (!app.Open(error)) {
+    std::fprintf(stderr, "sirens: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Random::InitState(cl.seed);
+  engine::Engine engine;
+  content::RegisterScenes();
+  content::RegisterDemoScene(cl.demoCops.value_or(8));
+  // Screenshots skip the intro: their game times count from a quick boot.
+  const bool intro = cl.intro && cl.screenshots.empty();
+  content::RegisterBootScene(intro ? kIntroSeconds : 0.0f);
+  engine.LoadSceneImmediately(cl.demoCops ? "Scenes/Demo" : content::kBootScene);
+
+  // Screenshots and measurements press play as soon as the menu offers it.
+  const bool pressPlay = !cl.screenshots.empty() || cl.botGiven;
+  bool menuReported = false, playPressed = false;
+  bool copsHeld = false;
+  app.afterFrame = [&](engine::Engine& e) {
+    if (cl.cops >= 0 && !copsHeld)
+      if (auto* round = e.FindObjectOfType<RoundManager>()) {
+        round->m_HeldCopCount = cl.cops;
+        copsHeld = true;
+      }
+    // Unattended runs accept the terms as a player would, so that the popup leaves the picture.
+    if (pressPlay)
+      if (engine::Button* accept = FindButton(e, "AcceptButton")) accept->Click();
+    engine::Button* play = playPressed ? nullptr : FindButton(e, "PlayButton");
+    if (play && !menuReported) {
+      menuReported = true;
+      const auto ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
+      engine::Log::Info("<DesktopApp>: main menu interactive after " + std::to_string(ms) + " ms");
+      if (cl.printStats) std::printf("menu_interactive_ms=%.1f\n", ms);
+    }
+    if (play && pressPlay) {
+      playPressed = true;
+      play->Click();
+    }
+  };
+  std::unique_ptr<engine::InputSource> bot;
+  if (cl.botGiven) bot = content::MakeBot(cl.bot, cl.seed);
+  return app.Run(engine, bot.get());
+}
+#endif
 
 }  // namespace
 
@@ -40,6 +128,10 @@ int main(int argc, char** argv) {
   if (cl->dataDir) engine::Device::SetPersistentDataPath(*cl->dataDir);
   if (cl->printSave) return app::PrintSave();
   if (cl->headless) return RunHeadless(*cl);
-  std::fprintf(stderr, "sirens: the windowed game is not built yet; use --headless\n");
+#ifdef SIRENS_HAS_DESKTOP
+  return RunWindowed(*cl);
+#else
+  std::fprintf(stderr, "sirens: built without the window; use --headless\n");
   return 1;
+#endif
 }

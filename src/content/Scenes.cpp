@@ -1,15 +1,17 @@
 #include "content/Scenes.h"
 
+#include "content/TestMainScene.h"
 #include "flow/EventManager.h"
 #include "platform/core/Engine.h"
 
 namespace content {
 
 void RegisterScenes() {
-  // An empty stage with the event registry, for the headless runner until rounds exist.
+  // An empty stage with the event registry.
   engine::Engine::RegisterScene("Scenes/Empty", [] {
     engine::GameObject::Create("EventManager")->AddComponent<EventManager>();
   });
+  RegisterTestMainScene();
 }
 
 }  // namespace content

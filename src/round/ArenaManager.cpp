@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "car/CarInstantiator.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
@@ -50,10 +51,14 @@ void ArenaManager::Awake() {
   SetPlayerArenaBlockPosition(arenaBlocks[4].Position);
 }
 
-void ArenaManager::OnEnable() { GameController::restartRound.Add(this, &ArenaManager::ResetArena); }
+void ArenaManager::OnEnable() {
+  GameController::restartRound.Add(this, &ArenaManager::ResetArena);
+  CarInstantiator::onCarInstantiated.Add(this, &ArenaManager::CarInstantiator_CarInstantiated);
+}
 
 void ArenaManager::OnDisable() {
   GameController::restartRound.Remove(this, &ArenaManager::ResetArena);
+  CarInstantiator::onCarInstantiated.Remove(this, &ArenaManager::CarInstantiator_CarInstantiated);
 }
 
 void ArenaManager::RemapReferences(const engine::RefRemap& remap) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -48,11 +49,20 @@ void CameraControl::Awake() { m_Camera = GetComponentInChildren<engine::Camera>(
 void CameraControl::OnEnable() {
   Health::onPlayerDeath.Add(this, &CameraControl::Health_OnPlayerDeath);
   Health::onPlayerDestroy.Add(this, &CameraControl::Health_OnPlayerDestroy);
+  CarInstantiator::onCarInstantiated.Add(this, &CameraControl::CarInstantiator_CarInstantiated);
 }
 
 void CameraControl::OnDisable() {
   Health::onPlayerDeath.Remove(this, &CameraControl::Health_OnPlayerDeath);
   Health::onPlayerDestroy.Remove(this, &CameraControl::Health_OnPlayerDestroy);
+  CarInstantiator::onCarInstantiated.Remove(this, &CameraControl::CarInstantiator_CarInstantiated);
+}
+
+void CameraControl::OnMessage(std::string_view name, const std::any& argument) {
+  engine::Transform* const* target = std::any_cast<engine::Transform*>(&argument);
+  if (!target || !*target) return;
+  if (name == "AddPlayer") AddPlayer(&(*target)->gameObject());
+  if (name == "RemoveTarget") RemoveTarget(&(*target)->gameObject());
 }
 
 void CameraControl::RemapReferences(const engine::RefRemap& remap) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <any>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -16,6 +18,9 @@ class CameraControl : public engine::ComponentOf<CameraControl> {
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
+  // The car spawner reaches the rig by the messages "AddPlayer" and "RemoveTarget" with the
+  // car's transform.
+  void OnMessage(std::string_view name, const std::any& argument) override;
   void RemapReferences(const engine::RefRemap& remap) override;
 
   void AddPlayer(engine::GameObject* car);

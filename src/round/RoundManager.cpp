@@ -2,14 +2,19 @@
 
 #include <string>
 
+#include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
+#include "pickups/CoinScript.h"
+#include "pickups/PackageScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
+#include "scoring/ScoreManager.h"
+#include "services/PopupStage.h"
 
 namespace {
 const engine::Vec3 kUp(0, 1, 0);
@@ -57,6 +62,9 @@ void RoundManager::OnEnable() {
                                            &RoundManager::GameController_onGoToGarageFromGame);
   GameController::OnContinueRound.Add(this, &RoundManager::ContinueRound);
   GameController::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
+  CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
+  CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
+  PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
 }
 
 void RoundManager::OnDisable() {
@@ -70,6 +78,9 @@ void RoundManager::OnDisable() {
                                               &RoundManager::GameController_onGoToGarageFromGame);
   GameController::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
   GameController::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
+  CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
+  CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
+  PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
 }
 
 void RoundManager::RemapReferences(const engine::RefRemap& remap) {
@@ -328,9 +339,16 @@ void RoundManager::SpawnPackage() {
                       engine::Quat(1, 0, 0, 0));
 }
 
-void RoundManager::PackageScript_OnStageCompleted() {}
+void RoundManager::PackageScript_OnStageCompleted() {
+  engine::Time::timeScale = 0;
+  if (PopupStage* popup = PopupStage::instance())
+    popup->Choice(
+        ScoreManager::GetScore(), 0, [this] { CashOut(); }, [this] { NextStage(); });
+}
 
 void RoundManager::NextStage() {
+  if (PopupStage* popup = PopupStage::instance())
+    if (popup->popupStagePanelObject) popup->popupStagePanelObject->SetActive(false);
   ++stage;
   SpawnPackage();
   engine::Time::timeScale = 1;

@@ -28,3 +28,38 @@ TEST(CommandLine, BadRoundFlagsAreRefused) {
     EXPECT_NE(error.find(args[0]), std::string::npos) << error;
   }
 }
+
+TEST(CommandLine, WindowFlags) {
+  std::string error;
+  const auto cl = app::ParseCommandLine(
+      {"--fullscreen", "--size", "1920x1080", "--screenshot", "a.png", "--at", "2.5",
+       "--screenshot", "b.png", "--at", "8", "--bot", "simple", "--no-intro"},
+      error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->fullscreen);
+  EXPECT_EQ(cl->width, 1920);
+  EXPECT_EQ(cl->height, 1080);
+  ASSERT_EQ(cl->screenshots.size(), 2u);
+  EXPECT_EQ(cl->screenshots[0].path, "a.png");
+  EXPECT_DOUBLE_EQ(cl->screenshots[0].at, 2.5);
+  EXPECT_DOUBLE_EQ(cl->screenshots[1].at, 8.0);
+  EXPECT_TRUE(cl->botGiven);
+  EXPECT_FALSE(cl->intro);
+  const auto windowed = app::ParseCommandLine({"--fullscreen", "--windowed"}, error);
+  ASSERT_TRUE(windowed);
+  EXPECT_FALSE(windowed->fullscreen);
+  EXPECT_FALSE(windowed->botGiven);
+}
+
+TEST(CommandLine, BadWindowFlagsAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--size", "1280"}, {"--size", "10x10"}, {"--size", "99999x720"}, {"--at", "3"},
+      {"--screenshot"},   {"--demo", "-2"},    {"--render-scale", "2"}};
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(app::ParseCommandLine(args, error)) << args[0];
+    EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(app::ParseCommandLine({"--screenshot", "a.png", "--at", "-1"}, error));
+}

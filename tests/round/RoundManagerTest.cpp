@@ -6,6 +6,7 @@
 #include "EventProbe.h"
 #include "car/Health.h"
 #include "flow/GameController.h"
+#include "pickups/CoinScript.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
 
@@ -141,10 +142,10 @@ TEST_F(RoundManagerTest, NearMissCountingAndTheBonus) {
 TEST_F(RoundManagerTest, CoinsAfterDeathAreNotCountedAndADoublingAppliesOnce) {
   Frames(1);
   round->StartGame();
-  round->CoinScript_OnPickup(10, false);
-  round->CoinScript_OnPickup(1, true);
+  CoinScript::onPickup.Raise(10, false);
+  CoinScript::onPickup.Raise(1, true);
   Health::onPlayerDeath.Raise();
-  round->CoinScript_OnPickup(10, false);
+  CoinScript::onPickup.Raise(10, false);
   GameController::onGameOver.Raise();
   EXPECT_EQ(RoundData::numCoins, 10);
   EXPECT_EQ(RoundData::numGems, 1);

@@ -19,7 +19,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
   if (!oneShot || oneShot->samples.empty()) return;
-  m_oneShots.push_back({std::move(oneShot), volumeScale, 0.0});
+  m_oneShots.push_back({std::move(oneShot), volumeScale, 0.0, m_nextOneShotId++});
 }
 
 void AudioSource::Stop() {

@@ -18,6 +18,7 @@ class AudioSource : public ComponentOf<AudioSource> {
     AudioClipPtr clip;
     float volumeScale;
     double position;  // seconds into the clip
+    uint64_t id;      // tells one-shots apart from frame to frame
   };
 
   AudioClipPtr clip;
@@ -51,6 +52,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   double m_position = 0.0;
   bool m_playing = false;
   uint64_t m_playId = 0;
+  uint64_t m_nextOneShotId = 1;
 };
 
 }  // namespace engine

@@ -47,6 +47,7 @@ float Animator::GetFloat(const std::string& name, float fallback) const {
 
 void Animator::BindTrigger(const std::string& name, Tween tween, float duration) {
   m_triggerMotions[name] = {tween, duration};
+  if (tween == Tween::Toast && m_state.empty()) m_alpha = 0.0f;
 }
 
 void Animator::BindBool(const std::string& name, Tween whenTrue, Tween whenFalse, float duration) {
@@ -75,8 +76,7 @@ void Animator::Play(const std::string& state, const Motion& motion) {
 
 void Animator::Update() {
   if (!isPlaying()) return;
-  const bool realTime = m_motion.tween == Tween::FadeIn || m_motion.tween == Tween::FadeOut ||
-                        m_motion.tween == Tween::Pop;
+  const bool realTime = m_motion.tween != Tween::Fill && m_motion.tween != Tween::Drain;
   const float dt = realTime ? Time::unscaledDeltaTime : Time::deltaTime;
   const float speed = GetFloat(std::string(kSpeedParameter), 1.0f);
   if (m_motion.duration <= 0.0f) {
@@ -101,6 +101,11 @@ void Animator::Apply() {
     case Tween::Pop:
       m_alpha = Clamp01(t * 3.0f);
       m_scale = t < 0.7f ? 0.6f + 0.5f * (t / 0.7f) : 1.1f - 0.1f * ((t - 0.7f) / 0.3f);
+      break;
+    case Tween::Toast:
+      // In over the first fifth, out over the last quarter.
+      m_alpha = t < 0.2f ? t / 0.2f : t > 0.75f ? (1.0f - t) / 0.25f : 1.0f;
+      m_scale = t < 0.2f ? 0.7f + 0.3f * (t / 0.2f) : 1.0f;
       break;
     case Tween::Fill:
     case Tween::Drain:

@@ -18,6 +18,7 @@ enum class Tween {
   Pop,      // scale 0.6 -> 1.1 -> 1, alpha 0 -> 1 quickly
   Fill,     // the object's Image fill amount 0 -> 1
   Drain,    // the object's Image fill amount 1 -> 0
+  Toast,    // pops in, holds, fades out; hidden until first played
 };
 
 // Named parameters (triggers, bools, floats) that start small tweens, and a play state tests

@@ -28,6 +28,27 @@ Rect RectTransform::Resolve(const Rect& parent) const {
   return {pivotAt - size * pivot, size};
 }
 
+namespace {
+
+// Canvas units to pixels for this widget: the scale of the canvas above it (1 without one).
+float PixelsPerUnit(const GameObject& object) {
+  for (const GameObject* up = object.parent(); up; up = up->parent())
+    if (const auto* canvas = up->GetComponent<Canvas>()) return canvas->scaleFactor();
+  return 1.0f;
+}
+
+}  // namespace
+
+Vec2 RectTransform::ScreenPosition() const {
+  const Rect r = CanvasRect();
+  return (r.min + r.size * pivot) * PixelsPerUnit(gameObject());
+}
+
+void RectTransform::SetScreenPosition(Vec2 pixels) {
+  anchoredPosition +=
+      pixels / PixelsPerUnit(gameObject()) - ScreenPosition() / PixelsPerUnit(gameObject());
+}
+
 Rect RectTransform::CanvasRect() const {
   Rect parentRect;
   const GameObject* up = gameObject().parent();

@@ -27,6 +27,9 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{0.0f};
   Vec2 sizeDelta{100.0f, 100.0f};
+  // Turn about the screen's normal in degrees, counter-clockwise, about the pivot; children
+  // turn with it.
+  float rotation = 0.0f;
 
   // Pins a fixed-size widget at a point of the parent (`anchor` as fractions).
   void Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 widgetPivot = {0.5f, 0.5f});
@@ -38,6 +41,10 @@ class RectTransform : public ComponentOf<RectTransform> {
   // The rectangle in canvas units, through the RectTransforms of the parents up to the canvas
   // (with no canvas above, the screen in pixels).
   Rect CanvasRect() const;
+  // The pivot's position in screen pixels (origin bottom-left), and moving the widget so that
+  // its pivot lands on a screen pixel (an indicator pinned to the screen's border).
+  Vec2 ScreenPosition() const;
+  void SetScreenPosition(Vec2 pixels);
 };
 
 }  // namespace engine

@@ -55,3 +55,15 @@ TEST_F(AnimatorTest, TriggerSetWhileInactiveWaitsForActivation) {
   Frames(30);
   EXPECT_FLOAT_EQ(animator->scale(), 1.0f);
 }
+
+TEST_F(AnimatorTest, ToastIsHiddenUntilShownAndHidesAgainAfterwards) {
+  auto* toast = GameObject::Create("Message")->AddComponent<Animator>();
+  toast->BindTrigger("Show", Tween::Toast, 1.0f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(toast->alpha(), 0.0f);
+  toast->SetTrigger("Show");
+  Frames(30);
+  EXPECT_FLOAT_EQ(toast->alpha(), 1.0f);
+  Frames(31);
+  EXPECT_FLOAT_EQ(toast->alpha(), 0.0f);
+}

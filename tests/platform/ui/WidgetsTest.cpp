@@ -189,3 +189,21 @@ TEST_F(WidgetsTest, RectTransformLaysOutThroughItsParents) {
   Input::state().screenWidth = 1280;
   Input::state().screenHeight = 720;
 }
+
+TEST_F(WidgetsTest, WidgetLandsOnTheScreenPixelItIsSentTo) {
+  Input::state().screenWidth = 1920;
+  Input::state().screenHeight = 1080;
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>()->referenceResolution = {1280, 720};
+  GameObject* panel = GameObject::Create("Panel", canvasObject);
+  panel->AddComponent<RectTransform>()->Place({0, 0}, {200, 100}, {400, 300}, {0, 0});
+  auto* arrow = GameObject::Create("Indicator", panel)->AddComponent<RectTransform>();
+  arrow->Place({0.5f, 0.5f}, {0, 0}, {40, 40});
+
+  arrow->SetScreenPosition({50, 1000});
+  EXPECT_NEAR(arrow->ScreenPosition().x, 50.0f, 1e-3f);
+  EXPECT_NEAR(arrow->ScreenPosition().y, 1000.0f, 1e-3f);
+  EXPECT_NEAR(arrow->CanvasRect().center().x, 50.0f / 1.5f, 1e-3f);
+  Input::state().screenWidth = 1280;
+  Input::state().screenHeight = 720;
+}

@@ -1,0 +1,168 @@
+#include "app/HeadlessRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "car/Health.h"
+#include "content/Bots.h"
+#include "content/Scenes.h"
+#include "content/TestMainScene.h"
+#include "flow/GameController.h"
+#include "flow/Tags.h"
+#include "pickups/CoinScript.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Button.h"
+#include "round/CopCarScript.h"
+#include "round/RoundData.h"
+#include "round/RoundManager.h"
+#include "scoring/ScoreManager.h"
+#include "services/PopupPanel.h"
+
+namespace app {
+
+namespace {
+// Counts what happens in a round from the events that announce it.
+struct RoundCounters {
+  int nearMisses = 0;
+  int copsDestroyed = 0;
+  bool dead = false;
+  void NearMiss() { ++nearMisses; }
+  void CopDestroyed(engine::GameObject*) { ++copsDestroyed; }
+  void Death() { dead = true; }
+
+  RoundCounters() {
+    CopCarScript::onPlayerNearMiss.Add(this, &RoundCounters::NearMiss);
+    CopCarScript::onCopDestroyed.Add(this, &RoundCounters::CopDestroyed);
+    Health::onPlayerDeath.Add(this, &RoundCounters::Death);
+  }
+  ~RoundCounters() {
+    CopCarScript::onPlayerNearMiss.Remove(this, &RoundCounters::NearMiss);
+    CopCarScript::onCopDestroyed.Remove(this, &RoundCounters::CopDestroyed);
+    Health::onPlayerDeath.Remove(this, &RoundCounters::Death);
+  }
+};
+
+bool GameIsOver() { return GameController::instance && GameController::instance->IsGameOver(); }
+bool CarPresent() { return engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG) != nullptr; }
+bool PanelShownAndWreckGone() {
+  const PopupPanel* panel = PopupPanel::instance();
+  return panel && panel->popupPanelObject && panel->popupPanelObject->activeSelf() && !CarPresent();
+}
+
+engine::Button* FindButton(const char* name) {
+  engine::GameObject* o = engine::Engine::Current().Find(name);
+  return o ? o->GetComponent<engine::Button>() : nullptr;
+}
+
+void Mix(uint64_t& h, const void* data, size_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+}
+}  // namespace
+
+std::string FormatRound(const RoundResult& r) {
+  return fmt::format(
+      "round={} seconds={:.2f} score={} near_misses={} cops_destroyed={} coins={} "
+      "gems={}",
+      r.index, r.seconds, r.score, r.nearMisses, r.copsDestroyed, r.coins, r.gems);
+}
+
+std::string FormatSummary(const std::vector<RoundResult>& rounds) {
+  if (rounds.empty()) return "rounds=0";
+  std::vector<double> seconds;
+  double score = 0, nearMisses = 0, cops = 0;
+  for (const RoundResult& r : rounds) {
+    seconds.push_back(r.seconds);
+    score += r.score;
+    nearMisses += r.nearMisses;
+    cops += r.copsDestroyed;
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const size_t n = seconds.size();
+  const double median = n % 2 ? seconds[n / 2] : 0.5 * (seconds[n / 2 - 1] + seconds[n / 2]);
+  return fmt::format(
+      "summary rounds={} median_seconds={:.2f} min_seconds={:.2f} max_seconds={:.2f} "
+      "mean_score={:.1f} mean_near_misses={:.2f} mean_cops_destroyed={:.2f}",
+      n, median, seconds.front(), seconds.back(), score / n, nearMisses / n, cops / n);
+}
+
+HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops) {
+  engine::Random::InitState(seed);
+  m_engine = std::make_unique<engine::Engine>();
+  m_bot = content::MakeBot(bot, seed);
+  m_engine->SetInputSource(m_bot.get());
+  content::RegisterScenes();
+  m_engine->LoadSceneImmediately(content::kTestMainScene);
+  if (cops >= 0)
+    if (auto* round = m_engine->FindObjectOfType<RoundManager>()) round->m_HeldCopCount = cops;
+  Frame();  // the spawner starts and brings the menu car
+}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
+  for (double t = 0; t < maxSeconds; t += kFrameTime) {
+    if (condition()) return true;
+    Frame();
+  }
+  return condition();
+}
+
+// The first round starts from the main menu's play control, later ones from the game-over
+// panel's replay control, as a player would press them.
+void HeadlessRunner::PressPlayOrReplay() {
+  engine::Button* button = FindButton(m_rounds == 0 ? "PlayButton" : "ReplayButton");
+  if (!button || !button->Click())
+    engine::Log::Error("<HeadlessRunner> the play or replay control cannot be pressed");
+}
+
+RoundResult HeadlessRunner::PlayRound() {
+  if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
+  RoundCounters counters;
+  PressPlayOrReplay();
+  const double start = engine::Time::time;
+  ++m_rounds;
+  while (!counters.dead && !GameIsOver() && engine::Time::time - start < kMaxRoundSeconds) Frame();
+  RoundResult result;
+  result.index = m_rounds;
+  result.seconds = engine::Time::time - start;
+  if (!GameIsOver() && GameController::instance) GameController::instance->GameOver(false);
+  result.score = ScoreManager::Score;
+  result.nearMisses = counters.nearMisses;
+  result.copsDestroyed = counters.copsDestroyed;
+  result.coins = RoundData::numCoins;
+  result.gems = RoundData::numGems;
+  return result;
+}
+
+uint64_t HeadlessRunner::StateHash() const {
+  uint64_t h = 1469598103934665603ull;
+  for (const engine::GameObject* o : m_engine->objects()) {
+    Mix(h, o->name().data(), o->name().size());
+    const engine::Vec3 p = o->transform().position();
+    const engine::Quat q = o->transform().rotation();
+    Mix(h, &p, sizeof p);
+    Mix(h, &q, sizeof q);
+  }
+  Mix(h, &ScoreManager::Score, sizeof ScoreManager::Score);
+  return h;
+}
+
+int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  HeadlessRunner runner(seed, bot, cops);
+  std::vector<RoundResult> results;
+  for (int i = 0; i < rounds; ++i) {
+    results.push_back(runner.PlayRound());
+    std::printf("%s\n", FormatRound(results.back()).c_str());
+    std::fflush(stdout);
+  }
+  std::printf("%s\n", FormatSummary(results).c_str());
+  return 0;
+}
+
+}  // namespace app

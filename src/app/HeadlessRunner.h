@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+
+namespace app {
+
+// What one headless round came to.
+struct RoundResult {
+  int index = 0;
+  double seconds = 0.0;  // game time from the play control to the wreck
+  int score = 0;
+  int nearMisses = 0;
+  int copsDestroyed = 0;
+  int coins = 0;
+  int gems = 0;
+};
+
+std::string FormatRound(const RoundResult& r);
+std::string FormatSummary(const std::vector<RoundResult>& rounds);
+
+// Plays rounds of the game scene through the real game flow (play control, round, game over,
+// replay control) at a fixed frame time, with a bot driving.
+class HeadlessRunner {
+ public:
+  static constexpr float kFrameTime = 1.0f / 60.0f;
+  // Rounds that last longer are ended by the runner.
+  static constexpr double kMaxRoundSeconds = 600.0;
+
+  // `cops` >= 0 holds the police count at that many.
+  HeadlessRunner(uint64_t seed, const std::string& bot, int cops);
+  ~HeadlessRunner();
+
+  RoundResult PlayRound();
+  // A hash of the scene's state (object names and poses, score), for determinism checks.
+  uint64_t StateHash() const;
+  engine::Engine& engine() { return *m_engine; }
+  // One frame at the fixed frame time.
+  void Frame() { m_engine->Frame(kFrameTime); }
+
+ private:
+  bool WaitFor(bool (*condition)(), double maxSeconds);
+  void PressPlayOrReplay();
+
+  std::unique_ptr<engine::InputSource> m_bot;  // outlives the engine that reads it
+  std::unique_ptr<engine::Engine> m_engine;
+  int m_rounds = 0;
+};
+
+// Runs `rounds` rounds and prints a line for each and a summary; returns the exit code.
+int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops);
+
+}  // namespace app

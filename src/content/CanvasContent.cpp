@@ -1,0 +1,275 @@
+#include "content/CanvasContent.h"
+
+#include <string>
+
+#include "flow/BlacklistVersionController.h"
+#include "flow/GameController.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "scoring/NearMissUI.h"
+#include "scoring/ScoreFactorUI.h"
+#include "scoring/ScoreTickerUI.h"
+#include "services/GenericMessageUI.h"
+#include "services/ModalDialogUI.h"
+#include "services/PopupPanel.h"
+#include "services/PopupStage.h"
+#include "services/SettingsUI.h"
+
+namespace content {
+
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+const Color kPanel = Color(0.08f, 0.1f, 0.16f, 0.88f);
+const Color kAccent = Color::Hex(0xffd23f);
+const Color kButton = Color::Hex(0x2f6fdf);
+constexpr const char* kStorePageUrl = "https://sirens.example.org/download";
+
+GameObject* Node(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
+                 Vec2 size) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
+  return o;
+}
+
+GameObject* Stretched(GameObject* parent, const std::string& name) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->AddComponent<engine::RectTransform>()->Stretch();
+  return o;
+}
+
+engine::Text* Label(GameObject* parent, const std::string& name, const std::string& text,
+                    Vec2 anchor, Vec2 position, Vec2 size, float fontSize,
+                    Color color = Color::White()) {
+  auto* label = Node(parent, name, anchor, position, size)->AddComponent<engine::Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->color = color;
+  label->bold = fontSize >= 30;
+  return label;
+}
+
+engine::Image* Panel(GameObject* object, Color color, float radius = 16) {
+  auto* image = object->AddComponent<engine::Image>();
+  image->color = color;
+  image->cornerRadius = radius;
+  return image;
+}
+
+engine::Button* MakeButton(GameObject* parent, const std::string& name, const std::string& text,
+                           Vec2 anchor, Vec2 position, Vec2 size, Color color = kButton) {
+  GameObject* o = Node(parent, name, anchor, position, size);
+  Panel(o, color, 12);
+  Label(o, "Label", text, {0.5f, 0.5f}, {0, 0}, size, 28);
+  return o->AddComponent<engine::Button>();
+}
+
+// A labelled slider or toggle row of the settings panel.
+GameObject* SettingRow(GameObject* body, const std::string& name, const std::string& caption,
+                       float y) {
+  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {-150, y}, {200, 50}, 26)->alignment =
+      engine::TextAlignment::MiddleLeft;
+  return Node(body, name, {0.5f, 1.0f}, {90, y}, {260, 44});
+}
+
+void BuildSettingsPanel(GameObject* menu) {
+  GameObject* panel = Stretched(menu, "SettingsPanel");
+  Panel(panel, Color(0, 0, 0, 0.5f), 0);
+  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {560, 380});
+  Panel(body, kPanel);
+  Label(body, "Title", "SETTINGS", {0.5f, 1.0f}, {0, -45}, {500, 60}, 44, kAccent);
+  auto* music = SettingRow(body, "MusicSlider", "Music", -120)->AddComponent<engine::Slider>();
+  auto* effects =
+      SettingRow(body, "EffectsSlider", "Effects", -185)->AddComponent<engine::Slider>();
+  auto* vibration =
+      SettingRow(body, "VibrationToggle", "Vibration", -250)->AddComponent<engine::Toggle>();
+  panel->SetActive(false);
+
+  auto* settings = menu->AddComponent<SettingsUI>();
+  settings->SettingsParent = panel;
+  settings->musicSlider = music;
+  settings->effectSlider = effects;
+  settings->vibrationsToggle = vibration;
+  MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {0, 50}, {200, 64})
+      ->onClick.Add(settings, &SettingsUI::CloseSettings);
+  MakeButton(menu, "SettingsButton", "SETTINGS", {1.0f, 1.0f}, {-110, -50}, {180, 60}, kPanel)
+      ->onClick.Add(settings, &SettingsUI::OpenSettings);
+}
+
+GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
+  GameObject* menu = Stretched(canvas, "MainMenuUI");
+  Label(menu, "Title", "SIRENS", {0.5f, 0.7f}, {0, 0}, {600, 120}, 96, kAccent);
+  Label(menu, "Subtitle", "Steer left or right. Outrun the police.", {0.5f, 0.58f}, {0, 0},
+        {700, 40}, 26);
+  MakeButton(menu, "PlayButton", "PLAY", {0.5f, 0.35f}, {0, 0}, {260, 80})
+      ->onClick.Add(&game, &GameController::StartGame);
+  BuildSettingsPanel(menu);
+  return menu;
+}
+
+void BuildNearMissMeter(GameObject* hud) {
+  GameObject* meter = Node(hud, "NearMissMeter", {0.5f, 1.0f}, {0, -110}, {220, 60});
+  meter->SetActive(false);
+  auto* nearMiss = meter->AddComponent<NearMissUI>();
+  for (int i = 0; i < 3; ++i) {
+    GameObject* mark = Node(meter, "Check" + std::to_string(i), {0.5f, 0.5f},
+                            {static_cast<float>(i - 1) * 56.0f, 0}, {44, 44});
+    Panel(mark, Color::Clear(), 22);
+    mark->AddComponent<engine::Animator>();
+    nearMiss->checkMarks.push_back(mark->GetComponent<engine::Image>());
+  }
+  GameObject* revenge = Node(meter, "RevengeIcon", {0.5f, 0.5f}, {150, 0}, {56, 56});
+  nearMiss->RevengeIcon = Panel(revenge, kAccent, 28);
+  auto* revengeAnimator = revenge->AddComponent<engine::Animator>();
+  revengeAnimator->BindBool("Show", engine::Tween::FadeIn, engine::Tween::FadeOut);
+  nearMiss->revengeIconAnimator = revengeAnimator;
+  GameObject* ring = Node(revenge, "CooldownRing", {0.5f, 0.5f}, {0, 0}, {68, 68});
+  engine::Image* fill = Panel(ring, kAccent.WithAlpha(0.5f), 34);
+  fill->type = engine::ImageType::Filled;
+  fill->fillMethod = engine::FillMethod::Radial360;
+  fill->SetFillAmount(0);
+  nearMiss->cooldownAnimator = ring->AddComponent<engine::Animator>();
+  meter->SetActive(true);
+}
+
+GameObject* BuildGamePlay(GameObject* canvas) {
+  GameObject* hud = Stretched(canvas, "GamePlayUI");
+  Label(hud, "Score", "0", {0.5f, 1.0f}, {0, -50}, {400, 70}, 56)
+      ->gameObject()
+      .AddComponent<ScoreTickerUI>();
+  Label(hud, "ScoreFactor", "", {0.5f, 1.0f}, {170, -50}, {120, 50}, 34, kAccent)
+      ->gameObject()
+      .AddComponent<ScoreFactorUI>();
+  BuildNearMissMeter(hud);
+  return hud;
+}
+
+void BuildGameOverPanel(GameObject* canvas) {
+  GameObject* root = Stretched(canvas, "GameOverPanel");
+  auto* panel = root->AddComponent<PopupPanel>();
+  GameObject* body = Node(root, "Body", {0.5f, 0.5f}, {0, 0}, {560, 460});
+  Panel(body, kPanel);
+  panel->popupPanelObject = body;
+  Label(body, "Title", "BUSTED", {0.5f, 1.0f}, {0, -50}, {500, 70}, 56, kAccent);
+  Label(body, "ScoreCaption", "Score", {0.5f, 1.0f}, {-120, -120}, {200, 40}, 26);
+  panel->scoreText = Label(body, "ScoreText", "0", {0.5f, 1.0f}, {100, -120}, {240, 40}, 32);
+  Label(body, "CoinsCaption", "Coins", {0.5f, 1.0f}, {-120, -170}, {200, 40}, 26);
+  panel->coinsGatheredText =
+      Label(body, "CoinsGatheredText", "0", {0.5f, 1.0f}, {100, -170}, {240, 40}, 32);
+  Label(body, "GemsCaption", "Gems", {0.5f, 1.0f}, {-120, -220}, {200, 40}, 26);
+  panel->gemsGatheredText =
+      Label(body, "GemsGatheredText", "0", {0.5f, 1.0f}, {100, -220}, {240, 40}, 32);
+  panel->replayBtn =
+      MakeButton(body, "ReplayButton", "REPLAY", {0.5f, 0.0f}, {-130, 60}, {220, 70});
+  panel->goToGarageBtn =
+      MakeButton(body, "MenuButton", "MENU", {0.5f, 0.0f}, {130, 60}, {220, 70}, kPanel);
+  GameObject* able = Node(body, "DoubleRewardAble", {0.5f, 0.0f}, {0, 150}, {460, 50});
+  Label(able, "Label", "Watch a video to double your coins", {0.5f, 0.5f}, {0, 0}, {460, 50}, 22);
+  panel->AbleState = able;
+  GameObject* unable = Node(body, "DoubleRewardUsed", {0.5f, 0.0f}, {0, 150}, {460, 50});
+  Label(unable, "Label", "Reward doubled", {0.5f, 0.5f}, {0, 0}, {460, 50}, 22, kAccent);
+  unable->SetActive(false);
+  panel->UnableState = unable;
+  body->SetActive(false);
+}
+
+void BuildStagePanel(GameObject* canvas) {
+  GameObject* root = Stretched(canvas, "StagePanel");
+  auto* stage = root->AddComponent<PopupStage>();
+  GameObject* body = Node(root, "Body", {0.5f, 0.5f}, {0, 0}, {520, 320});
+  Panel(body, kPanel);
+  stage->popupStagePanelObject = body;
+  Label(body, "Title", "STAGE COMPLETE", {0.5f, 1.0f}, {0, -50}, {480, 60}, 40, kAccent);
+  stage->scoreText = Label(body, "ScoreText", "0", {0.5f, 1.0f}, {0, -120}, {480, 40}, 32);
+  stage->totalCurrencyText =
+      Label(body, "TotalCurrencyText", "0", {0.5f, 1.0f}, {0, -170}, {480, 40}, 28);
+  stage->button1 =
+      MakeButton(body, "CashOutButton", "CASH OUT", {0.5f, 0.0f}, {-120, 55}, {210, 64}, kPanel);
+  stage->button2 = MakeButton(body, "NextButton", "NEXT", {0.5f, 0.0f}, {120, 55}, {210, 64});
+  body->SetActive(false);
+}
+
+void BuildModalDialog(GameObject* canvas) {
+  GameObject* root = Stretched(canvas, "ModalDialog");
+  auto* dialog = root->AddComponent<ModalDialogUI>();
+  Panel(root, Color(0, 0, 0, 0.5f), 0);
+  dialog->modalDialogObject = root;
+  GameObject* body = Node(root, "Body", {0.5f, 0.5f}, {0, 0}, {560, 260});
+  Panel(body, kPanel);
+  dialog->dialogText = Label(body, "DialogText", "", {0.5f, 1.0f}, {0, -80}, {500, 100}, 28);
+  dialog->confirmBtn = MakeButton(body, "ConfirmButton", "OK", {0.5f, 0.0f}, {-110, 55}, {200, 64});
+  dialog->confirmBtnText =
+      dialog->confirmBtn->gameObject().FindChild("Label")->GetComponent<engine::Text>();
+  dialog->cancelBtn =
+      MakeButton(body, "CancelButton", "CANCEL", {0.5f, 0.0f}, {110, 55}, {200, 64}, kPanel);
+  dialog->cancelBtnText =
+      dialog->cancelBtn->gameObject().FindChild("Label")->GetComponent<engine::Text>();
+  root->SetActive(false);
+}
+
+engine::Animator* Toast(GameObject* object) {
+  auto* animator = object->AddComponent<engine::Animator>();
+  animator->BindTrigger("Show", engine::Tween::Toast, 1.2f);
+  return animator;
+}
+
+void BuildMessages(GameObject* canvas) {
+  GameObject* root = Stretched(canvas, "Messages");
+  auto* messages = root->AddComponent<GenericMessageUI>();
+  messages->messageText =
+      Label(root, "MessageText", "", {0.5f, 0.62f}, {0, 0}, {700, 80}, 54, kAccent);
+  messages->animator = Toast(&messages->messageText->gameObject());
+  GameObject* icon = Node(root, "Icon", {0.5f, 0.5f}, {0, 0}, {96, 96});
+  messages->theIcon = Panel(icon, Color::White(), 12);
+  messages->iconAnimator = Toast(icon);
+  GameObject* currency = Node(root, "CurrencyMessage", {0.5f, 0.45f}, {0, 0}, {260, 60});
+  messages->currencyMessageText =
+      Label(currency, "Text", "", {0.5f, 0.5f}, {30, 0}, {180, 60}, 40, kAccent);
+  messages->txtImgIcon =
+      Panel(Node(currency, "Icon", {0.5f, 0.5f}, {-80, 0}, {44, 44}), Color::White(), 22);
+  messages->txtImgAnimator = Toast(currency);
+}
+
+GameObject* BuildUpdatePopup(GameObject* canvas) {
+  GameObject* popup = Stretched(canvas, "UpdatePopup");
+  Panel(popup, Color(0, 0, 0, 0.6f), 0);
+  GameObject* body = Node(popup, "Body", {0.5f, 0.5f}, {0, 0}, {600, 240});
+  Panel(body, kPanel);
+  Label(body, "Text", "A new version of Sirens is out.\nPlease update the game.", {0.5f, 0.6f},
+        {0, 0}, {560, 100}, 28);
+  auto* store = popup->AddComponent<BlacklistVersionController>();
+  store->storePageUrl = kStorePageUrl;
+  MakeButton(body, "UpdateButton", "UPDATE", {0.5f, 0.0f}, {-115, 55}, {200, 64})
+      ->onClick.Add(store, &BlacklistVersionController::OpenLink);
+  MakeButton(body, "CloseButton", "LATER", {0.5f, 0.0f}, {115, 55}, {200, 64}, kPanel)
+      ->onClick.Add([popup] { popup->SetActive(false); });
+  popup->SetActive(false);
+  return popup;
+}
+}  // namespace
+
+CanvasScreens BuildCanvas(GameController& game) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::RectTransform>();
+  CanvasScreens screens;
+  screens.gamePlay = BuildGamePlay(canvas);
+  screens.gamePlay->SetActive(false);
+  screens.mainMenu = BuildMainMenu(canvas, game);
+  BuildMessages(canvas);
+  BuildGameOverPanel(canvas);
+  BuildStagePanel(canvas);
+  BuildModalDialog(canvas);
+  screens.updatePopup = BuildUpdatePopup(canvas);
+  return screens;
+}
+
+}  // namespace content

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace content {
+
+// Removes a one-off effect (explosion, dust puff) a while after it appears.
+class EffectLifetime : public engine::ComponentOf<EffectLifetime> {
+ public:
+  void Start() override { engine::Destroy(&gameObject(), seconds); }
+  float seconds = 2.0f;
+};
+
+}  // namespace content

@@ -1,0 +1,5 @@
+#include "flow/BlacklistVersionController.h"
+
+#include "platform/device/Links.h"
+
+void BlacklistVersionController::OpenLink() { engine::Links::Open(storePageUrl); }

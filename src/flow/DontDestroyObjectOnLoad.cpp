@@ -1,0 +1,5 @@
+#include "flow/DontDestroyObjectOnLoad.h"
+
+#include "platform/core/Engine.h"
+
+void DontDestroyObjectOnLoad::Awake() { engine::DontDestroyOnLoad(&gameObject()); }

@@ -1,0 +1,18 @@
+#include "flow/VideoScript.h"
+
+void VideoScript::Awake() { videoPlayer = GetComponent<engine::VideoPlayer>(); }
+
+void VideoScript::OnEnable() {
+  if (engine::VideoPlayer* player = videoPlayer.Get())
+    player->loopPointReached.Add(this, &VideoScript::EndReached);
+}
+
+void VideoScript::OnDisable() {
+  if (engine::VideoPlayer* player = videoPlayer.Get())
+    player->loopPointReached.Remove(this, &VideoScript::EndReached);
+}
+
+void VideoScript::EndReached(engine::VideoPlayer& player) {
+  player.playbackSpeed = player.playbackSpeed / 10.0f;
+  OnVideoFinished.Raise();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/device/VideoPlayer.h"
+
+// Reports the end of the intro video played by the video player on its own object.
+class VideoScript : public engine::ComponentOf<VideoScript> {
+ public:
+  static inline engine::Event<> OnVideoFinished;
+
+  engine::Ref<engine::VideoPlayer> videoPlayer;  // found on the same object when created
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void RemapReferences(const engine::RefRemap& remap) override { remap(videoPlayer); }
+
+ private:
+  void EndReached(engine::VideoPlayer& player);
+};

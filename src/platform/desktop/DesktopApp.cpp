@@ -1,0 +1,225 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/PngFile.h"
+#include "platform/device/Settings.h"
+#include "platform/device/Vibration.h"
+
+namespace engine::desktop {
+
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr const char* kPauseSetting = "PauseOnFocusLoss";
+constexpr float kRumbleSeconds = 0.2f;
+
+float Percentile(std::vector<float> values, float q) {
+  if (values.empty()) return 0.0f;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(q * static_cast<float>(values.size() - 1))];
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(DesktopOptions options) : m_options(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+  Vibration::SetHandler(nullptr);
+  m_input.reset();
+  m_view.reset();
+  m_renderer.reset();
+  if (m_context) SDL_GL_DeleteContext(m_context);
+  if (m_window) SDL_DestroyWindow(m_window);
+  if (m_sdlStarted) SDL_Quit();
+}
+
+bool DesktopApp::Open(std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open the display: ") + SDL_GetError();
+    return false;
+  }
+  m_sdlStarted = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  m_window = SDL_CreateWindow("Sirens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              m_options.width, m_options.height, flags);
+  if (!m_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  m_context = SDL_GL_CreateContext(m_window);
+  if (!m_context) {
+    error = std::string("cannot get OpenGL 3.3: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(m_window, m_context);
+  SDL_GL_SetSwapInterval(m_options.vsync ? 1 : 0);
+  glewExperimental = GL_TRUE;
+  const GLenum glew = glewInit();
+  // GLEW on a non-GLX context reports a missing GLX display while the functions still load.
+  if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) {
+    error = std::string("cannot load OpenGL: ") +
+            reinterpret_cast<const char*>(glewGetErrorString(glew));
+    return false;
+  }
+  const std::string gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  m_renderer = std::make_unique<Renderer>();
+  m_view = std::make_unique<UiView>();
+  if (!m_renderer->Init(error) || !m_view->Init(m_window, m_context, error)) return false;
+  m_renderer->SetRenderScale(m_options.renderScale);
+  Log::Info(std::string("<DesktopApp>: OpenGL ") +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + gpu + ", 3D at " +
+            std::to_string(static_cast<int>(m_renderer->renderScale() * 100)) + "% resolution");
+  m_input = std::make_unique<DesktopInput>();
+  m_input->SetWidgetTest([this](Vec2 p) { return m_paused || m_view->IsOverWidget(p); });
+  Vibration::SetHandler([this] { m_input->Rumble(kRumbleSeconds); });
+  m_mixer.Open();
+  UpdateScreenSize();
+  return true;
+}
+
+void DesktopApp::UpdateScreenSize() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(m_window, &ww, &wh);
+  SDL_GL_GetDrawableSize(m_window, &m_pixelWidth, &m_pixelHeight);
+  m_input->SetScreen(m_pixelWidth, m_pixelHeight, ww, wh);
+  Input::state().screenWidth = m_pixelWidth;
+  Input::state().screenHeight = m_pixelHeight;
+}
+
+void DesktopApp::SetPaused(bool paused) {
+  if (paused == m_paused) return;
+  m_paused = paused;
+  m_mixer.SetPaused(paused);
+  if (paused) m_input->Release();
+  Log::Info(paused ? "<DesktopApp>: paused" : "<DesktopApp>: resumed");
+}
+
+void DesktopApp::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateScreenSize();
+}
+
+void DesktopApp::HandleEvents(bool& quit) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    const bool taken = m_view->ProcessEvent(e);
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !m_options.fixedStep &&
+            Settings::GetInt(kPauseSetting, 1) != 0)
+          SetPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+        if (m_paused && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_p))
+          m_resumeAsked = true;
+        else if (!m_paused && !taken && e.key.keysym.sym == SDLK_p && !e.key.repeat)
+          SetPaused(true);
+        break;
+      default:
+        break;
+    }
+    if (!taken && !m_paused) m_input->HandleEvent(e);
+  }
+}
+
+void DesktopApp::Draw() { DrawEverything(); }
+
+void DesktopApp::DrawEverything() {
+  m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
+  m_view->BeginFrame();
+  m_view->DrawVideo(*m_engine);
+  m_view->DrawCanvases(*m_engine);
+  if (m_paused && m_view->DrawPauseScreen()) m_resumeAsked = true;
+  m_view->Render();
+}
+
+bool DesktopApp::TakeScreenshot(const std::string& path) {
+  std::string error;
+  const auto pixels = m_renderer->ReadScreen(m_pixelWidth, m_pixelHeight);
+  if (!WritePng(path, m_pixelWidth, m_pixelHeight, pixels, error)) {
+    Log::Error("<DesktopApp>: screenshot failed: " + error);
+    return false;
+  }
+  std::printf("screenshot=%s game_time=%.3f size=%dx%d\n", path.c_str(), Time::time, m_pixelWidth,
+              m_pixelHeight);
+  return true;
+}
+
+int DesktopApp::Run(Engine& engine, InputSource* input) {
+  m_engine = &engine;
+  engine.SetBackend(this);
+  engine.SetInputSource(input ? input : m_input.get());
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  int frames = 0, exitCode = 0;
+  size_t nextShot = 0;
+  for (bool quit = false; !quit;) {
+    HandleEvents(quit);
+    if (m_resumeAsked) {
+      m_resumeAsked = false;
+      SetPaused(false);
+      last = SDL_GetPerformanceCounter();  // the pause is no time for the game
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const auto realDt = static_cast<float>(static_cast<double>(now - last) / ticks);
+    last = now;
+    if (m_paused) {
+      DrawEverything();
+    } else {
+      engine.Frame(m_options.fixedStep ? kFixedFrame : realDt);
+      m_mixer.Sync(engine);
+      if (afterFrame) afterFrame(engine);
+      ++frames;
+    }
+    while (nextShot < m_options.screenshots.size() &&
+           Time::time + 1e-6 >= m_options.screenshots[nextShot].at) {
+      if (!TakeScreenshot(m_options.screenshots[nextShot++].path)) exitCode = 1;
+      if (nextShot == m_options.screenshots.size()) quit = true;
+    }
+    SDL_GL_SwapWindow(m_window);
+    if (frames > 1) {  // the first frame includes start-up work
+      m_frameMs.push_back(realDt * 1000.0f);
+      m_drawCalls.push_back(m_renderer->stats().drawCalls);
+      m_uiCommands.push_back(m_view->drawCommands());
+      m_maxInstances = std::max(m_maxInstances, m_renderer->stats().instances);
+    }
+    if (m_options.maxFrames > 0 && frames >= m_options.maxFrames) quit = true;
+  }
+  if (m_options.printStats) PrintStats();
+  engine.SetBackend(nullptr);
+  engine.SetInputSource(nullptr);
+  return exitCode;
+}
+
+void DesktopApp::PrintStats() const {
+  if (m_frameMs.empty()) return;
+  const int maxCalls = *std::max_element(m_drawCalls.begin(), m_drawCalls.end());
+  const int maxUi = *std::max_element(m_uiCommands.begin(), m_uiCommands.end());
+  std::printf(
+      "frames=%zu frame_ms_p50=%.2f frame_ms_p95=%.2f scene_draw_calls_max=%d "
+      "ui_draw_commands_max=%d instances_max=%d last_frame_triangles=%d last_frame_sprites=%d\n",
+      m_frameMs.size(), Percentile(m_frameMs, 0.5f), Percentile(m_frameMs, 0.95f), maxCalls, maxUi,
+      m_maxInstances, m_renderer->stats().triangles, m_renderer->stats().sprites);
+}
+
+}  // namespace engine::desktop

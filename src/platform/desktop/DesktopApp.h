@@ -1,0 +1,95 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/desktop/AudioMixer.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/Renderer.h"
+#include "platform/desktop/UiView.h"
+
+namespace engine::desktop {
+
+struct DesktopOptions {
+  bool fullscreen = false;
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  // Frames of exactly 1/60 s of game time however long they take to draw (screenshots and
+  // measurements), instead of the real time between frames.
+  bool fixedStep = false;
+  // Write the frames drawn at these game times as PNGs, then stop.
+  struct Screenshot {
+    std::string path;
+    double at = 0.0;
+  };
+  std::vector<Screenshot> screenshots;
+  // Stop after this many frames (0: run until the window closes).
+  int maxFrames = 0;
+  // The 3D picture's resolution as a fraction of the window's (slow graphics, huge screens).
+  float renderScale = 1.0f;
+  // Print frame times and draw calls when stopping.
+  bool printStats = false;
+};
+
+// The windowed game: an SDL2 window with an OpenGL 3.3 core context, the renderer, the widget
+// view, the audio mixer and the window's input. It drives the engine's frames; when the window
+// loses focus (and the "PauseOnFocusLoss" setting is on, as it is by default) the whole
+// simulation holds and the pause screen shows until the player resumes. F11 toggles full screen.
+class DesktopApp : private FrameBackend {
+ public:
+  explicit DesktopApp(DesktopOptions options);
+  ~DesktopApp() override;
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  // Opens the window and everything in it; false (with the reason) when that is impossible.
+  bool Open(std::string& error);
+  // Runs frames of `engine` until the window closes, the frame limit or the screenshot.
+  // `input` replaces the window's input as the engine's source when given (a bot).
+  // Returns the process's exit code.
+  int Run(Engine& engine, InputSource* input = nullptr);
+
+  // Called after every engine frame (the application's own checks).
+  std::function<void(Engine&)> afterFrame;
+
+  DesktopInput& input() { return *m_input; }
+  const Renderer& renderer() const { return *m_renderer; }
+  const UiView& view() const { return *m_view; }
+  bool paused() const { return m_paused; }
+  void SetPaused(bool paused);
+  void ToggleFullscreen();
+
+ private:
+  void Draw() override;
+  void DrawEverything();
+  void HandleEvents(bool& quit);
+  void UpdateScreenSize();
+  bool TakeScreenshot(const std::string& path);
+  void PrintStats() const;
+
+  DesktopOptions m_options;
+  SDL_Window* m_window = nullptr;
+  SDL_GLContext m_context = nullptr;
+  bool m_sdlStarted = false;
+  std::unique_ptr<Renderer> m_renderer;  // GL objects: go before the context
+  std::unique_ptr<UiView> m_view;
+  AudioMixer m_mixer;
+  std::unique_ptr<DesktopInput> m_input;
+  Engine* m_engine = nullptr;
+  bool m_paused = false;
+  bool m_resumeAsked = false;
+  int m_pixelWidth = 0;
+  int m_pixelHeight = 0;
+  std::vector<float> m_frameMs;
+  std::vector<int> m_drawCalls;
+  std::vector<int> m_uiCommands;
+  int m_maxInstances = 0;
+};
+
+}  // namespace engine::desktop

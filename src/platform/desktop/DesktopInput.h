@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/input/Input.h"
+
+namespace engine::desktop {
+
+// Turns the window's input into touches and keys, the way the game expects a phone:
+// - touchscreen fingers are touches;
+// - the mouse's left button is one touch (unless the press began on a widget);
+// - Left/A and Right/D hold a touch on the left or right half of the screen;
+// - Space, the right mouse button and a gamepad's south button make the short second touch
+//   that fires an ability;
+// - a gamepad's stick or d-pad steers like the keys.
+class DesktopInput : public InputSource {
+ public:
+  static constexpr float kFireTouchSeconds = 0.1f;
+
+  DesktopInput();
+  ~DesktopInput() override;
+  DesktopInput(const DesktopInput&) = delete;
+  DesktopInput& operator=(const DesktopInput&) = delete;
+
+  // The screen in pixels and the window in SDL's units (they differ on high-DPI screens).
+  void SetScreen(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight);
+  // Whether a press at a pixel position (origin bottom-left) lands on a widget; such presses
+  // belong to the interface and make no touch.
+  void SetWidgetTest(std::function<bool(Vec2)> test) { m_onWidget = std::move(test); }
+  void HandleEvent(const SDL_Event& event);
+  void Fill(InputState& state, float realDt) override;
+
+  // Rumbles every open gamepad (the desktop's vibration).
+  void Rumble(float seconds);
+  // Forgets held input (the window lost focus).
+  void Release();
+
+ private:
+  Vec2 FromWindow(float x, float y) const;
+  Vec2 FromNormalised(float x, float y) const;
+  void HandleKey(SDL_Keycode key, bool down);
+  void OpenController(int index);
+
+  std::map<SDL_FingerID, Vec2> m_fingers;
+  bool m_mouseDown = false;
+  Vec2 m_mouse{0.0f};
+  bool m_keyLeft = false, m_keyRight = false;
+  bool m_padLeft = false, m_padRight = false;
+  float m_fireLeft = 0.0f;  // seconds the fire touch still lasts
+  std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
+  std::array<bool, static_cast<size_t>(Key::Count)> m_keys{};
+  std::function<bool(Vec2)> m_onWidget;
+  int m_pixelWidth = 1280, m_pixelHeight = 720, m_windowWidth = 1280, m_windowHeight = 720;
+};
+
+}  // namespace engine::desktop

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine::desktop {
+
+// Writes RGBA pixels (top row first) as a PNG. Returns false and sets `error` on failure.
+bool WritePng(const std::filesystem::path& path, int width, int height,
+              const std::vector<uint8_t>& rgba, std::string& error);
+
+}  // namespace engine::desktop

@@ -1,0 +1,525 @@
+#include "platform/desktop/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/desktop/Shaders.h"
+#include "platform/gfx/LensFlare.h"
+#include "platform/gfx/Light.h"
+#include "platform/gfx/ParticleSystem.h"
+#include "platform/gfx/ProceduralMesh.h"
+#include "platform/gfx/TrailRenderer.h"
+
+namespace engine::desktop {
+
+namespace {
+
+constexpr float kTrailLift = 0.03f;
+constexpr float kShadowDistance = 200.0f;
+
+// Where a ray meets the ground plane y = 0 (its origin when it runs parallel or away).
+Vec3 OnGround(const Ray& ray) {
+  if (ray.direction.y > -1e-4f) return {ray.origin.x, 0.0f, ray.origin.z};
+  return ray.GetPoint(-ray.origin.y / ray.direction.y);
+}
+
+void AttributeFloats(GLuint index, GLint count, GLsizei stride, size_t offset, bool perInstance) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offset));
+  if (perInstance) glVertexAttribDivisor(index, 1);
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+  for (MeshBuffers& m : m_meshes) {
+    for (Batch* b : {&m.opaque, &m.transparent}) {
+      glDeleteVertexArrays(1, &b->vao);
+      glDeleteBuffers(1, &b->instanceBuffer);
+    }
+    glDeleteBuffers(1, &m.vertexBuffer);
+  }
+  m_targets.push_back(m_scaledScreen);
+  for (TargetBuffers& t : m_targets) {
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteRenderbuffers(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+  glDeleteFramebuffers(1, &m_shadowFramebuffer);
+  glDeleteTextures(1, &m_shadowTexture);
+  glDeleteVertexArrays(1, &m_spriteVao);
+  glDeleteBuffers(1, &m_spriteBuffer);
+}
+
+bool Renderer::Init(std::string& error) {
+  m_meshProgram = GlProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  m_depthProgram = GlProgram(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
+  m_spriteProgram = GlProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
+  if (!m_meshProgram.valid() || !m_depthProgram.valid() || !m_spriteProgram.valid()) {
+    error = "the renderer's shaders do not build (see the log)";
+    return false;
+  }
+  for (size_t k = 0; k < kMeshKinds; ++k) CreateMesh(static_cast<MeshKind>(k));
+  if (!CreateShadowMap()) {
+    error = "the driver cannot make a depth texture for shadows";
+    return false;
+  }
+  glGenVertexArrays(1, &m_spriteVao);
+  glGenBuffers(1, &m_spriteBuffer);
+  glBindVertexArray(m_spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
+  constexpr GLsizei stride = sizeof(SpriteVertex);
+  AttributeFloats(0, 3, stride, offsetof(SpriteVertex, position), false);
+  AttributeFloats(1, 4, stride, offsetof(SpriteVertex, color), false);
+  AttributeFloats(2, 2, stride, offsetof(SpriteVertex, uv), false);
+  glBindVertexArray(0);
+  return true;
+}
+
+void Renderer::CreateMesh(MeshKind kind) {
+  MeshBuffers& mesh = m_meshes[static_cast<size_t>(kind)];
+  const std::vector<MeshVertex> vertices = BuildMesh(kind);
+  glGenBuffers(1, &mesh.vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+  CreateBatch(mesh, mesh.opaque);
+  CreateBatch(mesh, mesh.transparent);
+}
+
+void Renderer::CreateBatch(MeshBuffers& mesh, Batch& batch) {
+  glGenVertexArrays(1, &batch.vao);
+  glGenBuffers(1, &batch.instanceBuffer);
+  glBindVertexArray(batch.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+  AttributeFloats(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), false);
+  AttributeFloats(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), false);
+  glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
+  constexpr GLsizei stride = sizeof(Instance);
+  for (GLuint column = 0; column < 4; ++column)
+    AttributeFloats(2 + column, 4, stride, offsetof(Instance, model) + column * sizeof(Vec4), true);
+  AttributeFloats(6, 4, stride, offsetof(Instance, color), true);
+  AttributeFloats(7, 1, stride, offsetof(Instance, shading), true);
+  glBindVertexArray(0);
+}
+
+bool Renderer::CreateShadowMap() {
+  glGenTextures(1, &m_shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_shadowSize, m_shadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Outside the map counts as lit.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &m_shadowFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+void Renderer::SetRenderScale(float scale) { m_renderScale = Clamp(scale, 0.25f, 1.0f); }
+
+void Renderer::Render(const Engine& engine, int width, int height) {
+  m_stats = {};
+  std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
+  std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+  // The screen's cameras draw into a smaller picture when the scale asks for it.
+  const bool scaled = m_renderScale < 0.999f;
+  const int sceneWidth =
+      scaled ? std::max(1, static_cast<int>(static_cast<float>(width) * m_renderScale)) : width;
+  const int sceneHeight =
+      scaled ? std::max(1, static_cast<int>(static_cast<float>(height) * m_renderScale)) : height;
+  GLuint screen = 0;
+  if (scaled) {
+    Resize(m_scaledScreen, sceneWidth, sceneHeight);
+    screen = m_scaledScreen.framebuffer;
+  }
+  bool screenCleared = false;
+  for (const Camera* camera : cameras) {
+    if (camera->targetTexture) {
+      DrawIntoTexture(engine, *camera);
+      continue;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    if (!screenCleared) {
+      const Color& bg = camera->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    screenCleared = true;
+    RenderCamera(engine, *camera, screen, sceneWidth, sceneHeight);
+  }
+  if (!screenCleared) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.08f, 0.09f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
+}
+
+Renderer::SceneLight Renderer::FindLight(const Engine& engine) const {
+  for (const Light* light : engine.FindObjectsOfType<Light>()) {
+    if (!light->isActiveAndEnabled()) continue;
+    const Color& c = light->color;
+    return {glm::normalize(light->transform().forward()), Vec3(c.r, c.g, c.b) * light->intensity,
+            Vec3(light->ambient.r, light->ambient.g, light->ambient.b), light->shadowStrength,
+            light->shadows};
+  }
+  return {glm::normalize(Vec3(0.4f, -1.0f, 0.3f)), Vec3(1.0f), Vec3(0.5f), 0.5f, false};
+}
+
+Mat4 Renderer::ShadowView(const Camera& camera, const Vec3& lightDirection, float& radius) const {
+  // Cover the ground the camera sees: its corner rays where they meet the ground.
+  const Vec3 focus = OnGround(camera.ViewportPointToRay({0.5f, 0.5f}));
+  radius = 1.0f;
+  for (const Vec2 corner : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)})
+    radius = std::max(radius, glm::distance(OnGround(camera.ViewportPointToRay(corner)), focus));
+  radius = std::min(radius * 1.05f + 2.0f, kShadowDistance);
+
+  const Vec3 up = std::abs(lightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view = glm::lookAtLH(focus - lightDirection * kShadowDistance, focus, up);
+  // Snap to whole shadow texels so that the shadows' edges keep still while the camera moves.
+  const float texel = 2.0f * radius / static_cast<float>(m_shadowSize);
+  const Vec4 origin = view * Vec4(focus, 1.0f);
+  const Vec3 snap(std::round(origin.x / texel) * texel - origin.x,
+                  std::round(origin.y / texel) * texel - origin.y, 0.0f);
+  return glm::translate(Mat4(1.0f), snap) * view;
+}
+
+void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& lightView,
+                       float lightRadius) {
+  for (MeshBuffers& m : m_meshes) {
+    for (Batch* b : {&m.opaque, &m.transparent}) {
+      b->instances.clear();
+      b->casters.clear();
+    }
+  }
+  // Bounding spheres against the camera's box and the shadow map's box.
+  const Mat4 view = camera.worldToCameraMatrix();
+  const float halfHeight = camera.orthographicSize, halfWidth = halfHeight * camera.aspect();
+  float depth = 0.0f;
+  auto seen = [&](const Vec3& centre, float r) {
+    const Vec3 c = Vec3(view * Vec4(centre, 1.0f));
+    depth = c.z - r;
+    return std::abs(c.x) <= halfWidth + r && std::abs(c.y) <= halfHeight + r &&
+           c.z >= camera.nearClipPlane - r && c.z <= camera.farClipPlane + r;
+  };
+  auto casts = [&](const Vec3& centre, float r) {
+    const Vec3 c = Vec3(lightView * Vec4(centre, 1.0f));
+    return std::abs(c.x) <= lightRadius + r && std::abs(c.y) <= lightRadius + r;
+  };
+  m_trails.clear();
+  m_particles.clear();
+  m_glows.clear();
+  const Vec3 right = camera.transform().right();
+  const Vec3 up = camera.transform().up();
+  const Vec3 towardsCamera = -camera.transform().forward();
+
+  auto quad = [](std::vector<SpriteVertex>& out, Vec3 centre, Vec3 u, Vec3 v, Vec4 color) {
+    const SpriteVertex a{centre - u - v, color, {0, 0}}, b{centre + u - v, color, {1, 0}},
+        c{centre + u + v, color, {1, 1}}, d{centre - u + v, color, {0, 1}};
+    out.insert(out.end(), {a, b, c, a, c, d});
+  };
+
+  for (const GameObject* object : engine.objects()) {
+    if (!object->activeInHierarchy() || object->isMarkedForRemoval()) continue;
+    for (const auto& component : object->components()) {
+      if (!component->enabled()) continue;
+      if (const auto* mr = dynamic_cast<const MeshRenderer*>(component.get())) {
+        const Material& mat = *mr->sharedMaterial();
+        MeshBuffers& mesh = m_meshes[static_cast<size_t>(mr->mesh)];
+        const Mat4 model = object->transform().localToWorldMatrix();
+        const Vec3 centre(model[3]);
+        const float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                          glm::length(Vec3(model[2]))});
+        const bool transparent = mat.color.a < 0.999f;
+        Batch& batch = transparent ? mesh.transparent : mesh.opaque;
+        Instance instance{model, mat.color.ToVec4(), static_cast<float>(mat.shading), 0.0f};
+        if (seen(centre, r)) {
+          instance.depth = depth;
+          batch.instances.push_back(instance);
+        }
+        // A quad faces up from the ground: nothing lies under it to shade.
+        if (!transparent && mr->castShadows && mat.shading == Shading::Lit &&
+            mr->mesh != MeshKind::Quad && casts(centre, r))
+          batch.casters.push_back(instance);
+        if (mat.shading == Shading::Emissive) {
+          const Vec3 scale = object->transform().lossyScale();
+          const float size = std::max({scale.x, scale.z, 0.3f}) * 1.6f;
+          quad(m_glows, object->transform().position() + towardsCamera * 2.0f, right * size,
+               up * size, mat.color.WithAlpha(0.55f).ToVec4());
+        }
+      } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(component.get())) {
+        const auto& points = trail->points();
+        for (size_t i = 1; i < points.size(); ++i) {
+          const Vec3 p0 = points[i - 1].position, p1 = points[i].position;
+          Vec3 along = p1 - p0;
+          along.y = 0.0f;
+          if (glm::length(along) < 1e-4f) continue;
+          const Vec3 side =
+              glm::normalize(glm::cross(Vec3(0, 1, 0), along)) * (trail->width * 0.5f);
+          auto fade = [&](double birth) {
+            const float age = static_cast<float>(Time::time - birth) / std::max(trail->time, 1e-3f);
+            return trail->color.WithAlpha(trail->color.a * Clamp01(1.0f - age)).ToVec4();
+          };
+          const Vec3 lift(0, kTrailLift, 0);
+          const SpriteVertex a{p0 - side + lift, fade(points[i - 1].birth), {0, 0}},
+              b{p0 + side + lift, fade(points[i - 1].birth), {1, 0}},
+              c{p1 + side + lift, fade(points[i].birth), {1, 1}},
+              d{p1 - side + lift, fade(points[i].birth), {0, 1}};
+          m_trails.insert(m_trails.end(), {a, b, c, a, c, d});
+        }
+      } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(component.get())) {
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+          const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
+          const float size = p.size * (1.0f - 0.5f * t) * 0.5f;
+          quad(m_particles, p.position, right * size, up * size,
+               Lerp(ps->startColor, ps->endColor, t).ToVec4());
+        }
+      } else if (const auto* flare = dynamic_cast<const LensFlare*>(component.get())) {
+        if (flare->brightness <= 0.0f) continue;
+        const float size = flare->size * flare->brightness;
+        quad(m_glows, object->transform().position() + towardsCamera * 2.0f, right * size,
+             up * size, flare->color.ToVec4());
+      }
+    }
+  }
+}
+
+void Renderer::SortFrontToBack() {
+  // Near surfaces first, so the depth test spares the shading of what they hide.
+  for (MeshBuffers& m : m_meshes)
+    std::sort(m.opaque.instances.begin(), m.opaque.instances.end(),
+              [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
+}
+
+void Renderer::RenderCamera(const Engine& engine, const Camera& camera, GLuint framebuffer,
+                            int width, int height) {
+  const SceneLight light = FindLight(engine);
+  float radius = 1.0f;
+  const Mat4 lightView = ShadowView(camera, light.direction, radius);
+  const Mat4 lightViewProjection =
+      glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, kShadowDistance * 2.0f) * lightView;
+  Collect(engine, camera, lightView, radius);
+  SortFrontToBack();
+  if (light.shadows) DrawShadows(lightViewProjection);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+
+  const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+
+  m_meshProgram.Use();
+  m_meshProgram.Set("uViewProjection", viewProjection);
+  m_meshProgram.Set("uLightViewProjection", lightViewProjection);
+  m_meshProgram.Set("uLightDirection", light.direction);
+  m_meshProgram.Set("uLightColor", light.color);
+  m_meshProgram.Set("uAmbient", light.ambient);
+  m_meshProgram.Set("uShadowStrength", light.shadows ? light.shadowStrength : 0.0f);
+  m_meshProgram.Set("uShadows", light.shadows ? 1 : 0);
+  m_meshProgram.Set("uShadowMap", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+  glDisable(GL_BLEND);
+  DrawMeshes(false);
+
+  m_spriteProgram.Use();
+  m_spriteProgram.Set("uViewProjection", viewProjection);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  DrawSprites(m_trails, 0, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  m_meshProgram.Use();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawMeshes(true);
+
+  m_spriteProgram.Use();
+  glDisable(GL_CULL_FACE);
+  DrawSprites(m_particles, 1, false);
+  DrawSprites(m_glows, 2, true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::DrawShadows(const Mat4& lightViewProjection) {
+  glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+  glViewport(0, 0, m_shadowSize, m_shadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);  // the meshes are closed: their back faces are hidden anyway
+  glCullFace(GL_BACK);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  m_depthProgram.Use();
+  m_depthProgram.Set("uLightViewProjection", lightViewProjection);
+  for (MeshBuffers& mesh : m_meshes) {
+    Batch& batch = mesh.opaque;
+    if (batch.casters.empty()) continue;
+    Upload(batch, batch.casters);
+    glBindVertexArray(batch.vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
+                          static_cast<GLsizei>(batch.casters.size()));
+    ++m_stats.drawCalls;
+    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(batch.casters.size());
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+}
+
+void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
+  const size_t bytes = instances.size() * sizeof(Instance);
+  glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
+  if (bytes > batch.capacity) {
+    batch.capacity = std::max(bytes, batch.capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void Renderer::DrawMeshes(bool transparent) {
+  for (MeshBuffers& mesh : m_meshes) {
+    Batch& batch = transparent ? mesh.transparent : mesh.opaque;
+    if (batch.instances.empty()) continue;
+    Upload(batch, batch.instances);
+    glBindVertexArray(batch.vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
+                          static_cast<GLsizei>(batch.instances.size()));
+    ++m_stats.drawCalls;
+    m_stats.instances += static_cast<int>(batch.instances.size());
+    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(batch.instances.size());
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawSprites(const std::vector<SpriteVertex>& vertices, int style, bool additive) {
+  if (vertices.empty()) return;
+  const size_t bytes = vertices.size() * sizeof(SpriteVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
+  if (bytes > m_spriteCapacity) {
+    m_spriteCapacity = std::max(bytes, m_spriteCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteCapacity), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  if (additive) {
+    glBlendFunc(GL_ONE, GL_ONE);
+  } else {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  m_spriteProgram.Set("uStyle", style);
+  glBindVertexArray(m_spriteVao);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  glBindVertexArray(0);
+  ++m_stats.drawCalls;
+  m_stats.sprites += static_cast<int>(vertices.size() / 6);
+  m_stats.triangles += static_cast<int>(vertices.size() / 3);
+}
+
+void Renderer::Resize(TargetBuffers& t, int width, int height) {
+  if (t.framebuffer && t.width == width && t.height == height) return;
+  if (!t.framebuffer) {
+    glGenFramebuffers(1, &t.framebuffer);
+    glGenRenderbuffers(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+  }
+  t.width = width;
+  t.height = height;
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Renderer::TargetBuffers& Renderer::TargetFor(const RenderTexturePtr& texture) {
+  std::erase_if(m_targets, [](TargetBuffers& t) {
+    if (!t.texture.expired()) return false;
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteRenderbuffers(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    return true;
+  });
+  for (TargetBuffers& t : m_targets) {
+    if (t.texture.lock() != texture) continue;
+    Resize(t, texture->width(), texture->height());
+    return t;
+  }
+  TargetBuffers t;
+  t.texture = texture;
+  Resize(t, texture->width(), texture->height());
+  m_targets.push_back(t);
+  return m_targets.back();
+}
+
+void Renderer::DrawIntoTexture(const Engine& engine, const Camera& camera) {
+  RenderTexture& texture = *camera.targetTexture;
+  const TargetBuffers& target = TargetFor(camera.targetTexture);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, texture.width(), texture.height());
+  const Color& bg = camera.backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  RenderCamera(engine, camera, target.framebuffer, texture.width(), texture.height());
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+               texture.mutablePixels().data());
+  texture.MarkFilled();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> Renderer::ReadScreen(int width, int height) const {
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<uint8_t> topDown(bottomUp.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(
+        bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
+        topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)));
+  for (size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
+  return topDown;
+}
+
+}  // namespace engine::desktop

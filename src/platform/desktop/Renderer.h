@@ -1,0 +1,132 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/MeshRenderer.h"
+
+namespace engine::desktop {
+
+// What the last frame cost the GPU driver.
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int sprites = 0;
+  int triangles = 0;
+};
+
+// Draws the scene through its cameras with OpenGL 3.3 core: every active MeshRenderer, batched
+// by mesh (and opaque or see-through) into one instanced draw each, so the number of draw calls
+// does not grow with the number of objects; a shadow map from the scene's directional light;
+// trails, particles and glows as coloured sprites. Cameras with a target texture draw into it and
+// read their pixels back.
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs the GL context current. Returns false (and says why) when the driver lacks something.
+  bool Init(std::string& error);
+  // Draws every camera of the engine's scene; the screen is `width` x `height` pixels.
+  void Render(const Engine& engine, int width, int height);
+  const RenderStats& stats() const { return m_stats; }
+  // Draws the 3D picture at this fraction of the screen's resolution (0.25 to 1) and scales it
+  // up; the interface stays sharp.
+  void SetRenderScale(float scale);
+  float renderScale() const { return m_renderScale; }
+  // The screen's pixels, RGBA, top row first.
+  std::vector<uint8_t> ReadScreen(int width, int height) const;
+
+ private:
+  struct Instance {
+    Mat4 model;
+    Vec4 color;
+    float shading;
+    float depth;  // distance from the camera, for sorting (not sent to the shader)
+  };
+  struct SpriteVertex {
+    Vec3 position;
+    Vec4 color;
+    Vec2 uv;
+  };
+  static constexpr size_t kMeshKinds = 5;
+  // One instanced draw: a mesh, its per-instance buffer and the instances of this frame.
+  struct Batch {
+    GLuint vao = 0;
+    GLuint instanceBuffer = 0;
+    size_t capacity = 0;
+    std::vector<Instance> instances;  // seen by the camera
+    std::vector<Instance> casters;    // inside the shadow map's box
+  };
+  struct MeshBuffers {
+    GLuint vertexBuffer = 0;
+    GLsizei vertexCount = 0;
+    Batch opaque;
+    Batch transparent;
+  };
+  struct TargetBuffers {
+    std::weak_ptr<RenderTexture> texture;
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+  };
+  struct SceneLight {
+    Vec3 direction;
+    Vec3 color;
+    Vec3 ambient;
+    float shadowStrength;
+    bool shadows;
+  };
+
+  void CreateMesh(MeshKind kind);
+  void CreateBatch(MeshBuffers& mesh, Batch& batch);
+  bool CreateShadowMap();
+  void Collect(const Engine& engine, const Camera& camera, const Mat4& lightView,
+               float lightRadius);
+  SceneLight FindLight(const Engine& engine) const;
+  // The light's view and the half size of the square it covers, around what the camera sees.
+  Mat4 ShadowView(const Camera& camera, const Vec3& lightDirection, float& radius) const;
+  void RenderCamera(const Engine& engine, const Camera& camera, GLuint framebuffer, int width,
+                    int height);
+  void Resize(TargetBuffers& buffers, int width, int height);
+  void SortFrontToBack();
+  void DrawShadows(const Mat4& lightViewProjection);
+  void DrawMeshes(bool transparent);
+  void Upload(Batch& batch, const std::vector<Instance>& instances);
+  void DrawSprites(const std::vector<SpriteVertex>& vertices, int style, bool additive);
+  void DrawIntoTexture(const Engine& engine, const Camera& camera);
+  TargetBuffers& TargetFor(const RenderTexturePtr& texture);
+
+  std::array<MeshBuffers, kMeshKinds> m_meshes{};
+  GlProgram m_meshProgram;
+  GlProgram m_depthProgram;
+  GlProgram m_spriteProgram;
+  GLuint m_shadowFramebuffer = 0;
+  GLuint m_shadowTexture = 0;
+  int m_shadowSize = 1024;
+  GLuint m_spriteVao = 0;
+  GLuint m_spriteBuffer = 0;
+  size_t m_spriteCapacity = 0;
+  std::vector<SpriteVertex> m_trails;
+  std::vector<SpriteVertex> m_particles;
+  std::vector<SpriteVertex> m_glows;
+  std::vector<TargetBuffers> m_targets;
+  TargetBuffers m_scaledScreen;
+  float m_renderScale = 1.0f;
+  RenderStats m_stats;
+};
+
+}  // namespace engine::desktop

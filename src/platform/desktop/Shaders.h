@@ -1,0 +1,111 @@
+#pragma once
+
+namespace engine::desktop::shaders {
+
+// Instanced, flat-shaded meshes lit by one directional light with a shadow map. Faces are flat,
+// so the light is worked out per vertex; the fragments only look up the shadow (one filtered
+// tap compares 2x2 texels), which keeps a software renderer fast.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iShading;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+out vec4 vBase;       // the colour in full shadow
+out vec3 vDirect;     // what the light adds where it reaches
+out vec3 vShadowPosition;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  vec4 light = uLightViewProjection * world;
+  vShadowPosition = light.xyz / light.w * 0.5 + 0.5;
+  int shading = int(iShading + 0.5);
+  if (shading == 0) {
+    vec3 n = normalize(mat3(model) * aNormal);
+    float facing = max(dot(n, -uLightDirection), 0.0);
+    vec3 direct = iColor.rgb * uLightColor * facing * 0.7;
+    vBase = vec4(iColor.rgb * uAmbient * (0.8 + 0.2 * n.y) + direct * (1.0 - uShadowStrength),
+                 iColor.a);
+    vDirect = direct * uShadowStrength;
+  } else {
+    vBase = shading == 2 ? vec4(min(iColor.rgb * 1.25 + 0.2, vec3(1.0)), iColor.a) : iColor;
+    vDirect = vec3(0.0);
+  }
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec4 vBase;
+in vec3 vDirect;
+in vec3 vShadowPosition;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+out vec4 fragColor;
+void main() {
+  float lit = 1.0;
+  if (uShadows == 1) lit = texture(uShadowMap, vShadowPosition - vec3(0.0, 0.0, 0.0015));
+  fragColor = vec4(vBase.rgb + vDirect * lit, vBase.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Trails, particles and glows: coloured vertices; uStyle 0 plain, 1 a soft disc, 2 a glow.
+inline constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform int uStyle;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  if (uStyle == 1) {
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
+  } else if (uStyle == 2) {
+    float glow = pow(max(1.0 - r, 0.0), 2.2);
+    fragColor = vec4(vColor.rgb * glow * vColor.a, 1.0);
+  } else {
+    fragColor = vColor;
+  }
+}
+)";
+
+}  // namespace engine::desktop::shaders

@@ -1,0 +1,554 @@
+#include "platform/desktop/UiView.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/VideoPlayer.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace engine::desktop {
+
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr float kFontSizes[] = {16.0f, 26.0f, 42.0f, 68.0f};
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 ToImColor(const Color& c, float alpha, float tint = 1.0f) {
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4(Clamp01(c.r * tint), Clamp01(c.g * tint), Clamp01(c.b * tint), Clamp01(c.a * alpha)));
+}
+
+ImVec2 Lerp2(ImVec2 a, ImVec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+struct Box {
+  ImVec2 min, max;
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+  ImVec2 centre() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
+};
+
+// The four corners of a rectangle on screen: bottom-left, bottom-right, top-right, top-left.
+struct Corners {
+  ImVec2 p[4];
+  Box Bounds() const {
+    Box b{p[0], p[0]};
+    for (const ImVec2& q : p) {
+      b.min = {std::min(b.min.x, q.x), std::min(b.min.y, q.y)};
+      b.max = {std::max(b.max.x, q.x), std::max(b.max.y, q.y)};
+    }
+    return b;
+  }
+  bool AxisAligned() const { return std::abs(p[0].y - p[1].y) < 0.01f; }
+};
+
+// Text lines placed in a box by their alignment.
+void PlaceText(ImDrawList* draw, ImFont* font, float size, const Box& box, TextAlignment align,
+               const std::string& text, ImU32 color, ImU32 shadow) {
+  const int column = static_cast<int>(align) % 3;  // left, centre, right
+  const int row = static_cast<int>(align) / 3;     // upper, middle, lower
+  std::vector<std::string_view> lines;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    lines.emplace_back(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const float lineHeight = size * 1.1f;
+  const float total = lineHeight * static_cast<float>(lines.size());
+  float y = row == 0 ? box.min.y : row == 1 ? box.centre().y - total * 0.5f : box.max.y - total;
+  const float offset = std::max(1.0f, size * 0.06f);
+  for (const std::string_view line : lines) {
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x;
+    const bool wraps = width > box.width() + 1.0f;
+    const float x = wraps || column == 0 ? box.min.x
+                    : column == 1        ? box.centre().x - width * 0.5f
+                                         : box.max.x - width;
+    const float wrapWidth = wraps ? box.width() : 0.0f;
+    draw->AddText(font, size, {x + offset, y + offset}, shadow, begin, end, wrapWidth);
+    draw->AddText(font, size, {x, y}, color, begin, end, wrapWidth);
+    y += wraps ? font->CalcTextSizeA(size, FLT_MAX, box.width(), begin, end).y : lineHeight;
+  }
+}
+
+int LimitCallback(ImGuiInputTextCallbackData* data) {
+  const int limit = *static_cast<int*>(data->UserData);
+  const std::string kept = InputField::Truncate(std::string(data->Buf, data->BufTextLen), limit);
+  if (static_cast<int>(kept.size()) < data->BufTextLen)
+    data->DeleteChars(static_cast<int>(kept.size()),
+                      data->BufTextLen - static_cast<int>(kept.size()));
+  return 0;
+}
+
+}  // namespace
+
+ImVec2 UiView::Placement::Map(Vec2 q) const {
+  const Vec2 v = origin + axisX * q.x + axisY * q.y;
+  return {v.x, v.y};
+}
+
+UiView::~UiView() {
+  if (!m_initialised) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+bool UiView::Init(SDL_Window* window, SDL_GLContext context, std::string& error) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsDark();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowPadding = ImVec2(0, 0);
+  style.WindowBorderSize = 0.0f;
+  style.FrameRounding = 8.0f;
+  LoadFonts();
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330")) {
+    error = "Dear ImGui's SDL2/OpenGL3 backends do not start";
+    return false;
+  }
+  m_initialised = true;
+  return true;
+}
+
+void UiView::LoadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2013, 0x2026,
+                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.PixelSnapH = true;
+  const std::string regular = std::string(kFontFolder) + "DejaVuSans.ttf";
+  const std::string bold = std::string(kFontFolder) + "DejaVuSans-Bold.ttf";
+  if (!std::filesystem::exists(regular) || !std::filesystem::exists(bold)) {
+    Log::Warning("<UiView>: DejaVu fonts not found in " + std::string(kFontFolder) +
+                 "; using the built-in font");
+    ImFont* fallback = io.Fonts->AddFontDefault();
+    for (float size : kFontSizes) {
+      m_regular.push_back(fallback);
+      m_bold.push_back(fallback);
+      m_fontSizes.push_back(size);
+    }
+    return;
+  }
+  for (float size : kFontSizes) {
+    m_regular.push_back(io.Fonts->AddFontFromFileTTF(regular.c_str(), size, &config, kRanges));
+    m_bold.push_back(io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &config, kRanges));
+    m_fontSizes.push_back(size);
+  }
+  io.FontDefault = m_regular[1];
+}
+
+ImFont* UiView::FontFor(float pixels, bool bold) const {
+  const auto& fonts = bold ? m_bold : m_regular;
+  for (size_t i = 0; i < m_fontSizes.size(); ++i)
+    if (m_fontSizes[i] >= pixels * 0.95f) return fonts[i];
+  return fonts.back();
+}
+
+bool UiView::ProcessEvent(const SDL_Event& event) {
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool keyboard =
+      event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  return keyboard && io.WantTextInput;
+}
+
+bool UiView::typing() const { return ImGui::GetIO().WantTextInput; }
+
+void UiView::BeginFrame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  const ImGuiIO& io = ImGui::GetIO();
+  m_pointsPerPixel = io.DisplayFramebufferScale.x > 0 ? 1.0f / io.DisplayFramebufferScale.x : 1.0f;
+  m_displayHeight = io.DisplaySize.y;
+  m_hitAreas.clear();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("##canvas", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoScrollWithMouse);
+}
+
+void UiView::DrawCanvases(const Engine& engine) {
+  std::vector<const GameObject*> canvases;
+  for (const GameObject* o : engine.objects()) {
+    if (!o->activeInHierarchy() || !o->GetComponent<Canvas>()) continue;
+    if (o->parent() && o->parent()->GetComponentInParent<Canvas>()) continue;  // nested
+    if (o->name() == "Canvas") {
+      canvases.insert(canvases.begin(), o);
+    } else {
+      canvases.push_back(o);
+    }
+  }
+  for (const GameObject* o : canvases) {
+    const Canvas& canvas = *o->GetComponent<Canvas>();
+    const float unit = canvas.scaleFactor() * m_pointsPerPixel;
+    Placement p;
+    p.origin = {0.0f, m_displayHeight};
+    p.axisX = {unit, 0.0f};
+    p.axisY = {0.0f, -unit};
+    DrawObject(*o, Rect{{0, 0}, canvas.size()}, p, true);
+  }
+  // Actions change the tree: run them once it has been walked.
+  std::vector<Pending> pending;
+  pending.swap(m_pending);
+  for (Pending& action : pending) action.action();
+}
+
+void UiView::DrawObject(const GameObject& object, const Rect& parent, const Placement& placement,
+                        bool interactable) {
+  if (!object.activeInHierarchy()) return;
+  // A canvas's rectangle is the screen's, whatever its own RectTransform says.
+  const auto* rt = object.GetComponent<Canvas>() ? nullptr : object.GetComponent<RectTransform>();
+  if (rt && !rt->enabled()) rt = nullptr;
+  const Rect rect = rt ? rt->Resolve(parent) : parent;
+  Placement p = placement;
+  if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) {
+    p.alpha *= group->alpha;
+    interactable = interactable && group->interactable;
+  }
+  float scale = 1.0f;
+  if (const auto* animator = object.GetComponent<Animator>(); animator && animator->enabled()) {
+    p.alpha *= animator->alpha();
+    scale = animator->scale();
+  }
+  const float turn = rt ? rt->rotation * kPi / 180.0f : 0.0f;
+  if (scale != 1.0f || turn != 0.0f) {
+    // Turn and scale about the pivot: q -> c + M (q - c), composed into the map.
+    const Vec2 c = rect.min + rect.size * (rt ? rt->pivot : Vec2(0.5f));
+    const float m00 = std::cos(turn) * scale, m01 = -std::sin(turn) * scale;
+    const float m10 = std::sin(turn) * scale, m11 = std::cos(turn) * scale;
+    const Vec2 ax = p.axisX * m00 + p.axisY * m10;
+    const Vec2 ay = p.axisX * m01 + p.axisY * m11;
+    const Vec2 mc(m00 * c.x + m01 * c.y, m10 * c.x + m11 * c.y);
+    p.origin = p.origin + placement.axisX * (c.x - mc.x) + placement.axisY * (c.y - mc.y);
+    p.axisX = ax;
+    p.axisY = ay;
+  }
+  if (p.alpha <= 0.001f) return;
+
+  ImGui::PushID(&object);
+  const bool drawsItself = object.GetComponent<Slider>() || object.GetComponent<Toggle>() ||
+                           object.GetComponent<InputField>();
+  if (drawsItself) {
+    if (interactable) {
+      DrawSlider(object, rect, p);
+      DrawToggle(object, rect, p);
+      DrawInputField(object, rect, p);
+    } else {
+      ImGui::BeginDisabled();
+      DrawSlider(object, rect, p);
+      DrawToggle(object, rect, p);
+      DrawInputField(object, rect, p);
+      ImGui::EndDisabled();
+    }
+  } else {
+    const auto* button = object.GetComponent<Button>();
+    if (button && button->enabled() && interactable) {
+      DrawButton(object, rect, p);
+    } else {
+      DrawImage(object, rect, p);
+    }
+  }
+  DrawText(object, rect, p);
+  ImGui::PopID();
+  for (const auto& child : object.children()) DrawObject(*child, rect, p, interactable);
+}
+
+bool UiView::Hit(const GameObject& object, const Rect& rect, const Placement& p, bool& held) {
+  const Corners corners{{p.Map(rect.min), p.Map({rect.max().x, rect.min.y}), p.Map(rect.max()),
+                         p.Map({rect.min.x, rect.max().y})}};
+  const Box box = corners.Bounds();
+  if (box.width() < 1.0f || box.height() < 1.0f) return false;
+  ImGui::SetCursorScreenPos(box.min);
+  const bool clicked = ImGui::InvisibleButton("##hit", ImVec2(box.width(), box.height()));
+  held = ImGui::IsItemActive();
+  m_hitAreas.push_back({box.min.x, box.min.y, box.max.x, box.max.y});
+  (void)object;
+  return clicked;
+}
+
+void UiView::DrawImage(const GameObject& object, const Rect& rect, const Placement& p) {
+  const auto* image = object.GetComponent<Image>();
+  if (!image || !image->enabled()) return;
+  float tint = 1.0f;
+  if (const auto* button = object.GetComponent<Button>(); button && button->enabled()) {
+    if (!button->interactable) tint = 0.55f;
+  }
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  Rect r = rect;
+  const bool filled = image->type == ImageType::Filled;
+  const float fill = filled ? image->fillAmount() : 1.0f;
+  if (fill <= 0.0f) return;
+  if (filled && image->fillMethod == FillMethod::Horizontal) r.size.x *= fill;
+  if (filled && image->fillMethod == FillMethod::Vertical) r.size.y *= fill;
+  const Corners c{
+      {p.Map(r.min), p.Map({r.max().x, r.min.y}), p.Map(r.max()), p.Map({r.min.x, r.max().y})}};
+  const ImU32 color = ToImColor(image->color, p.alpha, tint);
+  const Box box = c.Bounds();
+  const float radius = std::min(box.width(), box.height()) * 0.5f;
+  const ImVec2 centre = box.centre();
+
+  if (filled && image->fillMethod == FillMethod::Radial360 && fill < 1.0f) {
+    // A pie from the top, clockwise, in pieces of at most half a turn to stay convex.
+    const float start = -kPi * 0.5f, end = start + 2.0f * kPi * fill;
+    for (float a = start; a < end; a += kPi) {
+      draw->PathLineTo(centre);
+      draw->PathArcTo(centre, radius, a, std::min(a + kPi, end), 24);
+      draw->PathFillConvex(color);
+    }
+    return;
+  }
+  const std::string& sprite = image->sprite;
+  if (sprite == "circle" || sprite == "coin") {
+    draw->AddCircleFilled(centre, radius, color, 32);
+    if (sprite == "coin")
+      draw->AddCircle(centre, radius * 0.7f, ToImColor(image->color, p.alpha, 0.75f), 32,
+                      std::max(1.0f, radius * 0.12f));
+  } else if (sprite == "ring") {
+    draw->AddCircle(centre, radius * 0.88f, color, 32, std::max(1.5f, radius * 0.18f));
+  } else if (sprite == "diamond" || sprite == "gem") {
+    draw->AddQuadFilled(Lerp2(c.p[0], c.p[1], 0.5f), Lerp2(c.p[1], c.p[2], 0.5f),
+                        Lerp2(c.p[2], c.p[3], 0.5f), Lerp2(c.p[3], c.p[0], 0.5f), color);
+  } else if (sprite == "arrow") {
+    // Points along the widget's +x.
+    draw->AddTriangleFilled(Lerp2(c.p[1], c.p[2], 0.5f), c.p[3], c.p[0], color);
+  } else if (c.AxisAligned()) {
+    const float rounding = image->cornerRadius * p.unit();
+    draw->AddRectFilled(box.min, box.max, color, rounding);
+  } else {
+    draw->AddQuadFilled(c.p[0], c.p[1], c.p[2], c.p[3], color);
+  }
+}
+
+void UiView::DrawButton(const GameObject& object, const Rect& rect, const Placement& p) {
+  auto* button = object.GetComponent<Button>();
+  bool held = false;
+  const bool clicked = Hit(object, rect, p, held);
+  const bool pressable = button->interactable;
+  if (!pressable) m_hitAreas.pop_back();
+  DrawImage(object, rect, p);
+  if (pressable && (held || ImGui::IsItemHovered())) {
+    const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
+    const float rounding =
+        object.GetComponent<Image>() ? object.GetComponent<Image>()->cornerRadius * p.unit() : 0.0f;
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        box.min, box.max,
+        ImGui::ColorConvertFloat4ToU32(
+            ImVec4(held ? 0 : 1, held ? 0 : 1, held ? 0 : 1, 0.12f * p.alpha)),
+        rounding);
+  }
+  if (clicked && pressable)
+    m_pending.push_back({[ref = Ref<Button>(button)] {
+      if (Button* b = ref.Get()) b->Click();
+    }});
+}
+
+void UiView::DrawText(const GameObject& object, const Rect& rect, const Placement& p) {
+  const auto* text = object.GetComponent<Text>();
+  if (!text || !text->enabled() || text->text.empty()) return;
+  const Corners c{{p.Map(rect.min), p.Map({rect.max().x, rect.min.y}), p.Map(rect.max()),
+                   p.Map({rect.min.x, rect.max().y})}};
+  const float size = text->fontSize * p.unit();
+  if (size < 2.0f) return;
+  ImFont* font = FontFor(size / m_pointsPerPixel, text->bold);
+  PlaceText(ImGui::GetWindowDrawList(), font, size, c.Bounds(), text->alignment, text->text,
+            ToImColor(text->color, p.alpha), ToImColor(Color(0, 0, 0, 0.35f), p.alpha));
+}
+
+void UiView::DrawSlider(const GameObject& object, const Rect& rect, const Placement& p) {
+  auto* slider = object.GetComponent<Slider>();
+  if (!slider || !slider->enabled()) return;
+  const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
+  const float knob = box.height() * 0.45f;
+  const float left = box.min.x + knob, right = box.max.x - knob;
+  bool held = false;
+  Hit(object, rect, p, held);
+  if (held && slider->interactable && right > left) {
+    const float t = (ImGui::GetIO().MousePos.x - left) / (right - left);
+    m_pending.push_back({[ref = Ref<Slider>(slider), t] {
+      if (Slider* s = ref.Get()) s->SetNormalizedValue(t);
+    }});
+  }
+  const auto* image = object.GetComponent<Image>();
+  const Color accent = image ? image->color : Color::Hex(0xffb400);
+  const float t = slider->normalizedValue();
+  const float cy = box.centre().y, half = box.height() * 0.14f;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled({left, cy - half}, {right, cy + half},
+                      ToImColor(Color(0, 0, 0, 0.45f), p.alpha), half);
+  const float x = left + (right - left) * t;
+  draw->AddRectFilled({left, cy - half}, {x, cy + half}, ToImColor(accent, p.alpha), half);
+  draw->AddCircleFilled({x, cy}, knob, ToImColor(Color::White(), p.alpha, held ? 0.85f : 1.0f), 24);
+}
+
+void UiView::DrawToggle(const GameObject& object, const Rect& rect, const Placement& p) {
+  auto* toggle = object.GetComponent<Toggle>();
+  if (!toggle || !toggle->enabled()) return;
+  const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
+  bool held = false;
+  if (Hit(object, rect, p, held) && toggle->interactable)
+    m_pending.push_back({[ref = Ref<Toggle>(toggle)] {
+      if (Toggle* t = ref.Get()) t->Press();
+    }});
+  const auto* image = object.GetComponent<Image>();
+  const Color on = image ? image->color : Color::Hex(0x3ccf6e);
+  const float h = std::min(box.height(), box.width() * 0.5f);
+  const ImVec2 min{box.min.x, box.centre().y - h * 0.5f},
+      max{box.min.x + h * 1.9f, box.centre().y + h * 0.5f};
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(
+      min, max, ToImColor(toggle->isOn() ? on : Color(0.35f, 0.37f, 0.42f), p.alpha), h * 0.5f);
+  const float r = h * 0.4f;
+  const float cx = toggle->isOn() ? max.x - h * 0.5f : min.x + h * 0.5f;
+  draw->AddCircleFilled({cx, box.centre().y}, r, ToImColor(Color::White(), p.alpha), 24);
+}
+
+void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Placement& p) {
+  auto* field = object.GetComponent<InputField>();
+  if (!field || !field->enabled()) return;
+  const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
+  const auto* image = object.GetComponent<Image>();
+  const Color background = image ? image->color : Color(1, 1, 1, 0.92f);
+  const float size = box.height() * 0.5f;
+  ImFont* font = FontFor(size / m_pointsPerPixel, false);
+  ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / font->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColor(background, p.alpha));
+  ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(Color(0.1f, 0.1f, 0.12f), p.alpha));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(size * 0.4f, (box.height() - size) * 0.5f));
+  ImGui::SetCursorScreenPos(box.min);
+  ImGui::SetNextItemWidth(box.width());
+  char buffer[512];
+  const std::string& text = field->text();
+  const size_t n = std::min(text.size(), sizeof buffer - 1);
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = '\0';
+  int limit = field->characterLimit();
+  const ImGuiInputTextFlags flags =
+      (field->interactable ? 0 : ImGuiInputTextFlags_ReadOnly) | ImGuiInputTextFlags_CallbackEdit;
+  const bool edited = ImGui::InputTextWithHint("##field", field->placeholder.c_str(), buffer,
+                                               sizeof buffer, flags, &LimitCallback, &limit);
+  m_hitAreas.push_back({box.min.x, box.min.y, box.max.x, box.max.y});
+  const Ref<InputField> ref(field);
+  if (edited)
+    m_pending.push_back({[ref, value = std::string(buffer)] {
+      if (InputField* f = ref.Get()) f->SetText(value);
+    }});
+  if (ImGui::IsItemDeactivatedAfterEdit())
+    m_pending.push_back({[ref] {
+      if (InputField* f = ref.Get()) f->EndEdit();
+    }});
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::PopFont();
+}
+
+void UiView::DrawVideo(const Engine& engine) {
+  const VideoPlayer* video = nullptr;
+  for (const VideoPlayer* v : engine.FindObjectsOfType<VideoPlayer>())
+    if (v->isActiveAndEnabled() && v->isPlaying()) video = v;
+  if (!video) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 size = io.DisplaySize;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float t = Clamp01(video->progress());
+  const float fade = Clamp01(std::min(t * 5.0f, (1.0f - t) * 5.0f));
+  draw->AddRectFilled({0, 0}, size, IM_COL32(8, 11, 24, 255));
+  // Light bars sweeping in from both sides, flashing red and blue.
+  const bool flash = static_cast<int>(video->time() * 6.0f) % 2 == 0;
+  const float reach = size.x * 0.5f * std::min(1.0f, t * 2.5f);
+  const float barHeight = size.y * 0.05f, y = size.y * 0.62f;
+  const ImU32 red =
+      ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 0.15f, 0.2f, flash ? fade : fade * 0.3f));
+  const ImU32 blue =
+      ImGui::ColorConvertFloat4ToU32(ImVec4(0.15f, 0.4f, 1.0f, flash ? fade * 0.3f : fade));
+  draw->AddRectFilled({0, y}, {reach, y + barHeight}, red, barHeight * 0.5f);
+  draw->AddRectFilled({size.x - reach, y}, {size.x, y + barHeight}, blue, barHeight * 0.5f);
+  const float unit = std::min(size.x / 1280.0f, size.y / 720.0f);
+  const float titleSize = 120.0f * unit * (0.9f + 0.1f * t);
+  const Box box{{0, size.y * 0.3f}, {size.x, size.y * 0.58f}};
+  PlaceText(draw, FontFor(titleSize / m_pointsPerPixel, true), titleSize, box,
+            TextAlignment::MiddleCenter, video->title,
+            ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 0.82f, 0.25f, fade)),
+            IM_COL32(0, 0, 0, static_cast<int>(120 * fade)));
+  const float hintSize = 24.0f * unit;
+  PlaceText(draw, FontFor(hintSize / m_pointsPerPixel, false), hintSize,
+            Box{{0, size.y * 0.85f}, {size.x, size.y * 0.92f}}, TextAlignment::MiddleCenter,
+            "Tap to skip", ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, 0.6f * fade)),
+            IM_COL32(0, 0, 0, 0));
+}
+
+bool UiView::DrawPauseScreen() {
+  const ImGuiIO& io = ImGui::GetIO();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(10, 14, 28, 170));
+  const float unit = std::min(io.DisplaySize.x / 1280.0f, io.DisplaySize.y / 720.0f);
+  const float titleSize = 72.0f * unit;
+  ImFont* title = FontFor(titleSize / m_pointsPerPixel, true);
+  const Box titleBox{{0, io.DisplaySize.y * 0.3f}, {io.DisplaySize.x, io.DisplaySize.y * 0.45f}};
+  PlaceText(draw, title, titleSize, titleBox, TextAlignment::MiddleCenter, "Paused", IM_COL32_WHITE,
+            IM_COL32(0, 0, 0, 90));
+  const ImVec2 size(260.0f * unit, 72.0f * unit);
+  ImGui::SetCursorScreenPos({(io.DisplaySize.x - size.x) * 0.5f, io.DisplaySize.y * 0.55f});
+  ImFont* font = FontFor(34.0f * unit / m_pointsPerPixel, true);
+  ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(34.0f * unit / font->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(255, 180, 0, 255));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(255, 200, 60, 255));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(230, 150, 0, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(30, 24, 10, 255));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, size.y * 0.5f);
+  const bool resume = ImGui::Button("Resume", size);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(4);
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::PopFont();
+  m_hitAreas.push_back({0, 0, io.DisplaySize.x, io.DisplaySize.y});
+  return resume;
+}
+
+void UiView::Render() {
+  ImGui::End();
+  ImGui::Render();
+  ImDrawData* data = ImGui::GetDrawData();
+  m_drawCommands = 0;
+  for (int i = 0; i < data->CmdListsCount; ++i) m_drawCommands += data->CmdLists[i]->CmdBuffer.Size;
+  ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+bool UiView::IsOverWidget(Vec2 pixel) const {
+  const float x = pixel.x * m_pointsPerPixel;
+  const float y = m_displayHeight - pixel.y * m_pointsPerPixel;
+  for (const ImVec4& a : m_hitAreas)
+    if (x >= a.x && x <= a.z && y >= a.y && y <= a.w) return true;
+  return false;
+}
+
+}  // namespace engine::desktop

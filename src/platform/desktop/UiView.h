@@ -1,0 +1,84 @@
+#pragma once
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine::desktop {
+
+// Draws the scene's widget trees (every object with a Canvas, "Canvas" first) with Dear ImGui
+// and turns the player's clicks, drags and typing into widget actions. Widgets are laid out
+// from their RectTransforms at the window's size; text uses DejaVu fonts at sizes that scale
+// with the canvas. Actions run after the whole tree is drawn, never while it is walked.
+class UiView {
+ public:
+  UiView() = default;
+  ~UiView();
+  UiView(const UiView&) = delete;
+  UiView& operator=(const UiView&) = delete;
+
+  bool Init(SDL_Window* window, SDL_GLContext context, std::string& error);
+  // Gives ImGui the event; true when the interface takes it (typing into a field).
+  bool ProcessEvent(const SDL_Event& event);
+
+  // One interface frame: begin, draw the canvases (and the pause screen), end and render.
+  void BeginFrame();
+  void DrawCanvases(const Engine& engine);
+  // The generated intro of a playing VideoPlayer, over the whole window.
+  void DrawVideo(const Engine& engine);
+  // The pause screen over everything; true when the player asks to resume.
+  bool DrawPauseScreen();
+  void Render();
+
+  // Whether a pixel (origin bottom-left) lies on a widget the player can press (last frame).
+  bool IsOverWidget(Vec2 pixel) const;
+  // Whether a text field has the keyboard.
+  bool typing() const;
+  int drawCommands() const { return m_drawCommands; }
+
+ private:
+  // Canvas units to ImGui's screen points: a 2D affine map (y flipped).
+  struct Placement {
+    Vec2 origin{0.0f};  // where canvas (0, 0) lands
+    Vec2 axisX{1, 0};   // canvas x unit
+    Vec2 axisY{0, -1};  // canvas y unit
+    float alpha = 1.0f;
+    ImVec2 Map(Vec2 p) const;
+    float unit() const { return glm::length(axisX); }
+  };
+  struct Pending {
+    std::function<void()> action;
+  };
+
+  void LoadFonts();
+  ImFont* FontFor(float pixels, bool bold) const;
+  void DrawObject(const GameObject& object, const Rect& parent, const Placement& placement,
+                  bool interactable);
+  void DrawImage(const GameObject& object, const Rect& rect, const Placement& p);
+  void DrawText(const GameObject& object, const Rect& rect, const Placement& p);
+  void DrawButton(const GameObject& object, const Rect& rect, const Placement& p);
+  void DrawSlider(const GameObject& object, const Rect& rect, const Placement& p);
+  void DrawToggle(const GameObject& object, const Rect& rect, const Placement& p);
+  void DrawInputField(const GameObject& object, const Rect& rect, const Placement& p);
+  bool Hit(const GameObject& object, const Rect& rect, const Placement& p, bool& held);
+
+  bool m_initialised = false;
+  std::vector<ImFont*> m_regular;  // ascending sizes
+  std::vector<ImFont*> m_bold;
+  std::vector<float> m_fontSizes;
+  std::vector<Pending> m_pending;
+  std::vector<ImVec4> m_hitAreas;  // the last frame's pressable rectangles (ImGui points)
+  float m_pointsPerPixel = 1.0f;
+  float m_displayHeight = 720.0f;
+  int m_drawCommands = 0;
+  std::string m_editBuffer;
+};
+
+}  // namespace engine::desktop

@@ -1,0 +1,41 @@
+#include "platform/device/VideoPlayer.h"
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace engine {
+
+void VideoPlayer::Start() {
+  if (playOnAwake) Play();
+}
+
+void VideoPlayer::Play() {
+  m_time = 0.0f;
+  m_playing = true;
+}
+
+void VideoPlayer::Skip() {
+  if (m_playing) ReachEnd();
+}
+
+void VideoPlayer::Update() {
+  const bool touched = Input::touchCount() > 0 || Input::GetKeyDown(Key::Space) ||
+                       Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Escape);
+  const bool tapped = touched && !m_touchedLastFrame;
+  m_touchedLastFrame = Input::touchCount() > 0;
+  if (!m_playing) return;
+  if (skipOnTap && tapped) {
+    ReachEnd();
+    return;
+  }
+  m_time += Time::unscaledDeltaTime * playbackSpeed;
+  if (m_time >= length) ReachEnd();
+}
+
+void VideoPlayer::ReachEnd() {
+  m_time = length;
+  m_playing = false;
+  loopPointReached.Invoke(*this);
+}
+
+}  // namespace engine

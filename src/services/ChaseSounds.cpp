@@ -1,0 +1,60 @@
+#include "services/ChaseSounds.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "flow/Tags.h"
+#include "platform/core/Engine.h"
+#include "services/SettingsManager.h"
+
+float ChaseSounds::PitchFor(float speed) const {
+  return engine::Lerp(idlePitch, fullSpeedPitch, fullSpeed > 0 ? speed / fullSpeed : 1.0f);
+}
+
+float ChaseSounds::SirenLevelAt(float distance) const {
+  if (sirenFar <= sirenNear) return distance <= sirenNear ? 1.0f : 0.0f;
+  return 1.0f - engine::Clamp01((distance - sirenNear) / (sirenFar - sirenNear));
+}
+
+void ChaseSounds::Keep(engine::AudioSource& source, bool audible) {
+  if (audible && !source.mainPlaying()) {
+    source.loop = true;
+    source.Play();
+  } else if (!audible && source.mainPlaying()) {
+    source.Stop();
+  }
+}
+
+void ChaseSounds::Update() {
+  const engine::Engine& engine = engine::Engine::Current();
+  const engine::GameObject* car = engine.FindWithTag(Tags::PLAYER_TAG);
+  const bool driving = car && car->activeInHierarchy();
+  const float effects = SettingsManager::EffectsVolume();
+
+  if (driving) {
+    const engine::Vec3 position = car->transform().position();
+    if (m_hasLastPosition && engine::Time::deltaTime > 0)
+      m_speed = glm::length(position - m_lastPosition) / engine::Time::deltaTime;
+    m_lastPosition = position;
+    m_hasLastPosition = true;
+  } else {
+    m_hasLastPosition = false;
+    m_speed = 0.0f;
+  }
+  if (engine::AudioSource* e = engineSource.Get()) {
+    e->pitch = PitchFor(m_speed);
+    e->volume = engineVolume * effects;
+    Keep(*e, driving);
+  }
+
+  float nearest = std::numeric_limits<float>::max();
+  if (driving)
+    for (const engine::GameObject* cop : engine.FindGameObjectsWithTag(Tags::COPCAR_TAG))
+      if (cop->activeInHierarchy())
+        nearest = std::min(nearest, glm::distance(cop->transform().position(), m_lastPosition));
+  if (engine::AudioSource* s = sirenSource.Get()) {
+    const float level = driving ? SirenLevelAt(nearest) : 0.0f;
+    s->volume = sirenVolume * level * effects;
+    Keep(*s, level > 0.0f);
+  }
+}

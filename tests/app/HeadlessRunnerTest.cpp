@@ -1,0 +1,35 @@
+#include "app/HeadlessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+
+// Two headless rounds with the same seed end in the same state; another seed does not.
+TEST(HeadlessRunner, TheSameSeedPlaysTheSameRound) {
+  engine::LogCapture quiet;
+  auto play = [](uint64_t seed) {
+    app::HeadlessRunner runner(seed, "simple", -1);
+    const app::RoundResult first = runner.PlayRound();
+    const app::RoundResult second = runner.PlayRound();
+    return std::make_tuple(app::FormatRound(first), app::FormatRound(second), runner.StateHash());
+  };
+  const auto a = play(11);
+  const auto b = play(11);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(std::get<2>(a), std::get<2>(play(12)));
+  EXPECT_EQ(engine::EventBase::TotalBindings(), 0u);
+}
+
+TEST(HeadlessRunner, ARoundGoesFromThePlayControlToGameOverAndScores) {
+  engine::LogCapture quiet;
+  app::HeadlessRunner runner(3, "idle", -1);
+  const app::RoundResult round = runner.PlayRound();
+  EXPECT_EQ(round.index, 1);
+  EXPECT_GT(round.seconds, 1.0);
+  EXPECT_LT(round.seconds, 20.0) << "a driver that never steers is caught quickly";
+  EXPECT_GT(round.score, 0);
+  const app::RoundResult replay = runner.PlayRound();
+  EXPECT_EQ(replay.index, 2);
+  EXPECT_GT(replay.score, 0) << "the replay control starts a new round";
+}
