@@ -4,6 +4,7 @@
 
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
+#include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "pickups/CoinScript.h"
@@ -224,6 +225,8 @@ void RoundManager::ReArmTimers() {
 }
 
 void RoundManager::PayOut() {
+  PlayerDataManager::AddCurrency(m_CoinsPickedUpInRound);
+  PlayerDataManager::AddPremiumCurrency(m_GemsPickedUpInRound);
   m_CoinsPickedUpInRound = 0;
   m_GemsPickedUpInRound = 0;
 }

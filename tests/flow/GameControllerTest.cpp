@@ -5,7 +5,12 @@
 #include "EngineFixture.h"
 #include "EventProbe.h"
 #include "car/Health.h"
+#include "data/DataManager.h"
+#include "data/PlayerDataManager.h"
 #include "platform/device/Device.h"
+#include "platform/online/FakeHostedDatabase.h"
+#include "platform/online/Online.h"
+#include "scoring/ScoreManager.h"
 
 using engine::GameObject;
 
@@ -130,4 +135,47 @@ TEST_F(GameControllerTest, TheUpdatePopupOpensOnlyForTheRunningVersion) {
 
   controller->OnBlockedVersionsReceived("[\"1.0.3\",\"" + running + "\"]");
   EXPECT_TRUE(popup->activeSelf());
+}
+
+// The version check reads the hosted list once at start; a failed read is only logged.
+TEST_F(GameControllerTest, TheVersionCheckReadsTheHostedListAtStart) {
+  auto database = std::make_shared<engine::FakeHostedDatabase>();
+  engine::Online::UseDatabase(database);
+  database->Put("BlacklistedVersions", {"0.9", engine::Device::ApplicationVersion()});
+  GameObject* popup = GameObject::Create("UpdatePopup");
+  popup->SetActive(false);
+  GameObject* object = GameObject::Create("Second");
+  object->SetActive(false);
+  // The scene's controller is gone: a new first one starts the check.
+  engine::Destroy(&controller->gameObject());
+  Frames(1);
+  GameController* fresh = object->AddComponent<GameController>();
+  fresh->m_UpdatePopup = popup;
+  object->SetActive(true);
+  Frames(3);
+  EXPECT_TRUE(popup->activeSelf());
+
+  database->readError = "offline";
+  engine::LogCapture log;
+  engine::Destroy(object);
+  Frames(1);
+  GameObject::Create("Third")->AddComponent<GameController>();
+  Frames(3);
+  EXPECT_TRUE(log.Contains("<GameController>: offline"));
+}
+
+TEST_F(GameControllerTest, TheHighscoreGetsTheScoreAtGameOver) {
+  engine::Online::UseDatabase(std::make_shared<engine::FakeHostedDatabase>());
+  DataManager::Instance()->TimeOut = 0.5f;
+  Frames(3);
+  ASSERT_TRUE(DataManager::Instance()->gameData);
+  GameObject::Create("Scoring")->AddComponent<ScoreManager>();
+  EventProbe<int> best(PlayerDataManager::onHighscoreChangedEvent);
+  controller->StartGame();
+  ScoreManager::Score = 420;
+  controller->GameOver(true);
+  ScoreManager::Score = 999;  // points after the end do not count
+  Frames(120);
+  ASSERT_GE(best.count(), 1);
+  EXPECT_EQ(std::get<0>(best.calls.back()), 420);
 }
