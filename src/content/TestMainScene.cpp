@@ -194,6 +194,7 @@ void BuildTestMainScene() {
   game->MainMenuUI = screens.mainMenu;
   game->GamePlayUI = screens.gamePlay;
   game->m_UpdatePopup = screens.updatePopup;
+  game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
   game->gameObject().SetActive(true);
   // Last: the spawner finds the camera rig when it wakes and spawns the car when it starts.
   GameObject::Create("CarInstantiator")->AddComponent<CarInstantiator>();
