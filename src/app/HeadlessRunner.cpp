@@ -149,18 +149,23 @@ bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
 
 // The first round starts from the main menu's play control, later ones from the game-over
 // panel's replay control, as a player would press them.
+
+void HeadlessRunner::StartRound() {
+  if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
+  PressPlayOrReplay();
+}
+
 void HeadlessRunner::PressPlayOrReplay() {
-  engine::Button* button = FindButton(m_rounds == 0 ? "PlayButton" : "ReplayButton");
+  engine::Button* button = FindButton(m_rounds++ == 0 ? "PlayButton" : "ReplayButton");
   if (!button || !button->Click())
     engine::Log::Error("<HeadlessRunner> the play or replay control cannot be pressed");
 }
 
 RoundResult HeadlessRunner::PlayRound() {
   if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
-  RoundCounters counters;
+  RoundCounters counters;  // from the press on: nothing of the previous round counts
   PressPlayOrReplay();
   const double start = engine::Time::time;
-  ++m_rounds;
   while (!counters.dead && !GameIsOver() && engine::Time::time - start < kMaxRoundSeconds) Frame();
   RoundResult result;
   result.index = m_rounds;

@@ -40,6 +40,8 @@ class HeadlessRunner {
   ~HeadlessRunner();
 
   RoundResult PlayRound();
+  // Presses the play (first round) or replay control and returns at once.
+  void StartRound();
   // A hash of the scene's state (object names and poses, score), for determinism checks.
   uint64_t StateHash() const;
   engine::Engine& engine() { return *m_engine; }

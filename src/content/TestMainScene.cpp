@@ -25,6 +25,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/TrailRenderer.h"
+#include "platform/physics/Physics.h"
 #include "round/ArenaManager.h"
 #include "round/CameraControl.h"
 #include "round/CopCarScript.h"
@@ -49,6 +50,7 @@ T Get(const json& j, const char* key) {
 // The round's additions to the police car templates: crash rules, loot and the wreck effect.
 void DecoratePoliceCar(GameObject* car, const json& police, const PickupTemplates& pickups) {
   if (car->GetComponent<CopCarScript>()) return;
+  if (GameObject* zone = car->FindChild("NearMissZone")) zone->SetLayer(kNearMissLayer);
   auto* explode = car->AddComponent<CarExplodeScript>();
   if (auto* ai = car->GetComponent<AICarController>()) explode->scripts.push_back(ai);
   for (auto* trail : car->GetComponentsInChildren<engine::TrailRenderer>(true))
@@ -176,7 +178,16 @@ void BuildLight() {
   sun->AddComponent<engine::Light>();
 }
 
+// Pairs that never need to meet: fewer contacts to work through in crowded rounds.
+void SetUpLayers() {
+  engine::Physics::IgnoreLayerCollision(kPickupLayer, kPickupLayer);
+  engine::Physics::IgnoreLayerCollision(kPickupLayer, kNearMissLayer);
+  engine::Physics::IgnoreLayerCollision(kNearMissLayer, kNearMissLayer);
+  engine::Physics::IgnoreLayerCollision(kNearMissLayer, kWreckingLayer);
+}
+
 void BuildTestMainScene() {
+  SetUpLayers();
   const json scene = engine::Assets::ReadJson(kTunables);
   const PickupTemplates pickups = BuildPickupTemplates(scene);
   DecorateCarTemplates(scene, pickups);
