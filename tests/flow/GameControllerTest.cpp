@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "EventProbe.h"
 #include "car/Health.h"
@@ -66,12 +68,14 @@ TEST_F(GameControllerTest, ContinueIsAllowedOncePerRound) {
   controller->GameOver(false);
   controller->ContinuePopupUI_OnContinueRound(false);  // already ended: nothing more
   EXPECT_TRUE(controller->IsGameOver());
-  using Leave = void (GameController::*)();
-  for (Leave leave :
-       {&GameController::Restart2, &GameController::GoMainMenu, &GameController::GoToGarageShop}) {
+  GameController* game = controller;
+  const std::function<void()> leaves[] = {[game] { game->Restart2(); },
+                                          [game] { game->GoMainMenu(); },
+                                          [game] { game->GoToGarageShop(); }};
+  for (const auto& leave : leaves) {
     controller->ContinueRound();
     EXPECT_FALSE(controller->CanContinue());
-    (controller->*leave)();
+    leave();
     EXPECT_TRUE(controller->CanContinue());
     EXPECT_FALSE(controller->IsGameOver());
   }
