@@ -5,9 +5,13 @@
 #include "EngineFixture.h"
 #include "EventProbe.h"
 #include "car/Health.h"
+#include "data/DataManager.h"
+#include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "pickups/CoinScript.h"
 #include "pickups/PackageScript.h"
+#include "platform/online/FakeHostedDatabase.h"
+#include "platform/online/Online.h"
 #include "platform/ui/Button.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
@@ -213,4 +217,25 @@ TEST_F(RoundManagerTest, PackageHuntStagesPauseTheGameAndGoOnWithTheNextPackage)
   EXPECT_EQ(engine::Time::timeScale, 1.0f);
   EXPECT_FALSE(popup->popupStagePanelObject->activeSelf());
   EXPECT_EQ(packages(), 2);
+}
+
+TEST_F(RoundManagerTest, TheRoundsCoinsAreCreditedWhenThePlayerLeavesTheEndedRound) {
+  engine::Online::UseDatabase(std::make_shared<engine::FakeHostedDatabase>());
+  DataManager::Instance()->TimeOut = 0.5f;
+  Frames(3);
+  PlayerDataManager* players = PlayerDataManager::Instance();
+  ASSERT_TRUE(players->playerData);
+  const int coins = players->Currency(), gems = players->PremiumCurrency();
+  round->StartGame();
+  CoinScript::onPickup.Raise(30, false);
+  CoinScript::onPickup.Raise(2, true);
+  Health::onPlayerDeath.Raise();
+  GameController::onGameOver.Raise();
+  round->AdManager_OnWatchedAd(true);
+  EXPECT_EQ(players->Currency(), coins) << "nothing is paid while the panel shows";
+  round->onMainMenu();
+  EXPECT_EQ(players->Currency(), coins + 60);
+  EXPECT_EQ(players->PremiumCurrency(), gems + 4);
+  round->onMainMenu();
+  EXPECT_EQ(players->Currency(), coins + 60) << "paid once";
 }
