@@ -83,7 +83,7 @@ PickupTemplates BuildPickupTemplates(const nlohmann::json& scene) {
   t.explosion = Effect("Effects/Explosion", 40, 9.0f, 1.4f, 1.2f, engine::Color::Hex(0xffb347),
                        engine::Color(0.25f, 0.2f, 0.2f, 0.0f), SoundClips::Get().explosion);
   t.dust = Effect("Effects/Dust", 8, 2.5f, 0.8f, 0.7f, engine::Color::Hex(0xb8a888),
-                  engine::Color(0.7f, 0.65f, 0.55f, 0.0f), nullptr);
+                  engine::Color(0.7f, 0.65f, 0.55f, 0.0f), SoundClips::Get().crash);
   return t;
 }
 

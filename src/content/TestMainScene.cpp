@@ -47,6 +47,15 @@ T Get(const json& j, const char* key) {
   return j.at(key).get<T>();
 }
 
+// A sound the car makes all the time it is in play.
+void Loop(GameObject* car, const engine::AudioClipPtr& clip, float volume) {
+  auto* source = car->AddComponent<engine::AudioSource>();
+  source->clip = clip;
+  source->loop = true;
+  source->volume = volume;
+  source->playOnAwake = true;
+}
+
 // The round's additions to the police car templates: crash rules, loot and the wreck effect.
 void DecoratePoliceCar(GameObject* car, const json& police, const PickupTemplates& pickups) {
   if (car->GetComponent<CopCarScript>()) return;
@@ -57,6 +66,7 @@ void DecoratePoliceCar(GameObject* car, const json& police, const PickupTemplate
     explode->trailRenderers.push_back(trail);
   if (GameObject* lights = car->FindChild("LightBar"))
     explode->objectsToDeactivate.push_back(lights);
+  Loop(car, SoundClips::Get().siren, 0.25f);
   auto* cop = car->AddComponent<CopCarScript>();
   cop->MinNumCoinsSpawn = Get<int>(police, "minNumCoinsSpawn");
   cop->MaxNumCoinsSpawn = Get<int>(police, "maxNumCoinsSpawn");
@@ -74,6 +84,7 @@ void DecoratePlayerCar(GameObject* car, const json& player, const PickupTemplate
     health->ExplosionEffectTemplate = pickups.explosion;
     health->DestroyTimerWhenDead = Get<float>(player, "destroyTimerWhenDead");
   }
+  Loop(car, SoundClips::Get().engineLoop, 0.35f);
   auto* collisions = car->AddComponent<PlayerCollisionScript>();
   collisions->LayersToCollideWith = player.at("deadlyLayers").get<std::vector<int>>();
   collisions->explosionForceOnInvinsible = Get<float>(player, "explosionForceOnInvinsible");
