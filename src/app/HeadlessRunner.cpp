@@ -1,8 +1,12 @@
 #include "app/HeadlessRunner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -10,11 +14,14 @@
 #include "content/Bots.h"
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
+#include "data/DataManager.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "pickups/CoinScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "platform/ui/Button.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
@@ -90,19 +97,47 @@ std::string FormatSummary(const std::vector<RoundResult>& rounds) {
       n, median, seconds.front(), seconds.back(), score / n, nearMisses / n, cops / n);
 }
 
-HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops) {
+HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders) {
+  if (ownFolders) {
+    static int runs = 0;
+    m_folder = std::filesystem::temp_directory_path() /
+               fmt::format("sirens-headless-{}-{}", static_cast<long>(getpid()), runs++);
+    std::filesystem::remove_all(m_folder);
+    engine::Device::SetConfigFolder(m_folder / "config");
+    engine::Device::SetPersistentDataPath(m_folder / "data");
+    engine::Settings::Reload();
+  }
   engine::Random::InitState(seed);
   m_engine = std::make_unique<engine::Engine>();
   m_bot = content::MakeBot(bot, seed);
   m_engine->SetInputSource(m_bot.get());
   content::RegisterScenes();
+  LoadData();
   m_engine->LoadSceneImmediately(content::kTestMainScene);
   if (cops >= 0)
     if (auto* round = m_engine->FindObjectOfType<RoundManager>()) round->m_HeldCopCount = cops;
   Frame();  // the spawner starts and brings the menu car
 }
 
-HeadlessRunner::~HeadlessRunner() = default;
+HeadlessRunner::~HeadlessRunner() {
+  m_engine.reset();
+  if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
+}
+
+// The save data loads before the game scene, as the boot scene does it. The loading waits on
+// the data folder's worker thread, so it runs in frames of zero length: however many it takes,
+// game time, physics and the random sources stay where they were and the rounds stay the same.
+void HeadlessRunner::LoadData() {
+  m_engine->LoadSceneImmediately("Scenes/Empty");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (DataManager::Instance() && !DataManager::Instance()->gameData &&
+         std::chrono::steady_clock::now() < deadline) {
+    m_engine->Frame(0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!DataManager::Instance() || !DataManager::Instance()->gameData)
+    engine::Log::Error("<HeadlessRunner> the save data did not load; rounds run without saves");
+}
 
 bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
   for (double t = 0; t < maxSeconds; t += kFrameTime) {
@@ -114,18 +149,23 @@ bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
 
 // The first round starts from the main menu's play control, later ones from the game-over
 // panel's replay control, as a player would press them.
+
+void HeadlessRunner::StartRound() {
+  if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
+  PressPlayOrReplay();
+}
+
 void HeadlessRunner::PressPlayOrReplay() {
-  engine::Button* button = FindButton(m_rounds == 0 ? "PlayButton" : "ReplayButton");
+  engine::Button* button = FindButton(m_rounds++ == 0 ? "PlayButton" : "ReplayButton");
   if (!button || !button->Click())
     engine::Log::Error("<HeadlessRunner> the play or replay control cannot be pressed");
 }
 
 RoundResult HeadlessRunner::PlayRound() {
   if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
-  RoundCounters counters;
+  RoundCounters counters;  // from the press on: nothing of the previous round counts
   PressPlayOrReplay();
   const double start = engine::Time::time;
-  ++m_rounds;
   while (!counters.dead && !GameIsOver() && engine::Time::time - start < kMaxRoundSeconds) Frame();
   RoundResult result;
   result.index = m_rounds;
@@ -152,9 +192,10 @@ uint64_t HeadlessRunner::StateHash() const {
   return h;
 }
 
-int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops) {
+int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops,
+                      bool ownFolders) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-  HeadlessRunner runner(seed, bot, cops);
+  HeadlessRunner runner(seed, bot, cops, ownFolders);
   std::vector<RoundResult> results;
   for (int i = 0; i < rounds; ++i) {
     results.push_back(runner.PlayRound());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +33,15 @@ class HeadlessRunner {
   // Rounds that last longer are ended by the runner.
   static constexpr double kMaxRoundSeconds = 600.0;
 
-  // `cops` >= 0 holds the police count at that many.
-  HeadlessRunner(uint64_t seed, const std::string& bot, int cops);
+  // `cops` >= 0 holds the police count at that many. Unless `ownFolders` is false (the caller
+  // chose the folders), settings and saves go to a fresh temporary folder, so that bot rounds
+  // never touch a player's saves and every run starts as a new player.
+  HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders = true);
   ~HeadlessRunner();
 
   RoundResult PlayRound();
+  // Presses the play (first round) or replay control and returns at once.
+  void StartRound();
   // A hash of the scene's state (object names and poses, score), for determinism checks.
   uint64_t StateHash() const;
   engine::Engine& engine() { return *m_engine; }
@@ -45,14 +50,16 @@ class HeadlessRunner {
 
  private:
   bool WaitFor(bool (*condition)(), double maxSeconds);
+  void LoadData();
   void PressPlayOrReplay();
 
+  std::filesystem::path m_folder;              // the temporary folder, removed at the end
   std::unique_ptr<engine::InputSource> m_bot;  // outlives the engine that reads it
   std::unique_ptr<engine::Engine> m_engine;
   int m_rounds = 0;
 };
 
 // Runs `rounds` rounds and prints a line for each and a summary; returns the exit code.
-int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops);
+int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops, bool ownFolders);
 
 }  // namespace app

@@ -28,7 +28,9 @@ namespace {
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 int RunHeadless(const app::CommandLine& cl) {
-  if (cl.rounds > 0) return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops);
+  if (cl.rounds > 0)
+    return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops,
+                                  !cl.configDir && !cl.dataDir);
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");

@@ -12,11 +12,13 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scoring/HudUI.h"
 #include "scoring/NearMissUI.h"
 #include "scoring/ScoreFactorUI.h"
 #include "scoring/ScoreTickerUI.h"
 #include "services/GenericMessageUI.h"
 #include "services/ModalDialogUI.h"
+#include "services/MuteSoundUI.h"
 #include "services/PopupPanel.h"
 #include "services/PopupStage.h"
 #include "services/SettingsUI.h"
@@ -104,6 +106,33 @@ void BuildSettingsPanel(GameObject* menu) {
       ->onClick.Add(settings, &SettingsUI::OpenSettings);
 }
 
+// Coins, gems, best score and nickname along the top; shown in the menus and after a round.
+GameObject* BuildProfileBar(GameObject* canvas) {
+  GameObject* root = Stretched(canvas, "ProfileBar");
+  GameObject* bar = Node(root, "Bar", {0.5f, 1.0f}, {0, -30}, {1200, 50});
+  auto* hud = root->AddComponent<HudUI>();
+  hud->m_Parent = bar;
+  hud->NicknameText = Label(bar, "Nickname", "", {0.0f, 0.5f}, {160, 0}, {300, 40}, 24);
+  hud->HighScoreText = Label(bar, "Highscore", "0", {0.5f, 0.5f}, {0, 0}, {200, 40}, 24);
+  hud->CurrencyText = Label(bar, "Coins", "0", {1.0f, 0.5f}, {-300, 0}, {140, 40}, 24, kAccent);
+  hud->PremiumText =
+      Label(bar, "Gems", "0", {1.0f, 0.5f}, {-120, 0}, {140, 40}, 24, Color::Hex(0x3fd0e0));
+  return bar;
+}
+
+void BuildMuteButton(GameObject* menu) {
+  engine::Button* button =
+      MakeButton(menu, "MuteButton", "", {1.0f, 0.0f}, {-70, 70}, {120, 60}, kPanel);
+  GameObject* object = &button->gameObject();
+  auto* mute = object->AddComponent<MuteSoundUI>();
+  mute->SoundOnIcon =
+      &Label(object, "SoundOn", "SOUND", {0.5f, 0.5f}, {0, 0}, {120, 60}, 20)->gameObject();
+  mute->MutedIcon =
+      &Label(object, "Muted", "MUTED", {0.5f, 0.5f}, {0, 0}, {120, 60}, 20)->gameObject();
+  mute->SetUI(false);
+  button->onClick.Add(mute, &MuteSoundUI::ToogleMute);
+}
+
 GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
   GameObject* menu = Stretched(canvas, "MainMenuUI");
   Label(menu, "Title", "SIRENS", {0.5f, 0.7f}, {0, 0}, {600, 120}, 96, kAccent);
@@ -112,6 +141,7 @@ GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
   MakeButton(menu, "PlayButton", "PLAY", {0.5f, 0.35f}, {0, 0}, {260, 80})
       ->onClick.Add(&game, &GameController::StartGame);
   BuildSettingsPanel(menu);
+  BuildMuteButton(menu);
   return menu;
 }
 
@@ -264,6 +294,7 @@ CanvasScreens BuildCanvas(GameController& game) {
   screens.gamePlay = BuildGamePlay(canvas);
   screens.gamePlay->SetActive(false);
   screens.mainMenu = BuildMainMenu(canvas, game);
+  screens.profileBar = BuildProfileBar(canvas);
   BuildMessages(canvas);
   BuildGameOverPanel(canvas);
   BuildStagePanel(canvas);

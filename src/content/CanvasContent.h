@@ -11,6 +11,7 @@ struct CanvasScreens {
   engine::GameObject* mainMenu = nullptr;
   engine::GameObject* gamePlay = nullptr;
   engine::GameObject* updatePopup = nullptr;
+  engine::GameObject* profileBar = nullptr;  // hidden while playing
 };
 
 // The widget tree under "Canvas": main menu, in-round read-outs, game-over panel, stage panel,

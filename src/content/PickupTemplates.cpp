@@ -1,5 +1,6 @@
 #include "content/PickupTemplates.h"
 
+#include "content/ArenaBlocks.h"
 #include "content/ContentHelpers.h"
 #include "content/EffectLifetime.h"
 #include "content/SoundClips.h"
@@ -19,11 +20,13 @@ using engine::Vec3;
 GameObject* Pickup(const char* name, const nlohmann::json& t, bool premium, engine::Color color,
                    engine::MeshKind mesh) {
   GameObject* pickup = engine::Engine::Current().CreateTemplate(name);
+  pickup->SetLayer(kPickupLayer);
   auto* body = pickup->AddComponent<engine::Rigidbody>();
   body->SetMass(0.1f);
   body->SetAngularDrag(5.0f);
   pickup->AddComponent<engine::SphereCollider>(0.35f);
   GameObject* reach = GameObject::Create("Reach", pickup);
+  reach->SetLayer(kPickupLayer);
   reach->AddComponent<engine::SphereCollider>(1.6f)->SetIsTrigger(true);
   Shape(pickup, "Look", mesh, Vec3(0), Vec3(0.9f, 0.25f, 0.9f),
         engine::MakeMaterial(color, engine::Shading::Emissive, name));
@@ -80,7 +83,7 @@ PickupTemplates BuildPickupTemplates(const nlohmann::json& scene) {
   t.explosion = Effect("Effects/Explosion", 40, 9.0f, 1.4f, 1.2f, engine::Color::Hex(0xffb347),
                        engine::Color(0.25f, 0.2f, 0.2f, 0.0f), SoundClips::Get().explosion);
   t.dust = Effect("Effects/Dust", 8, 2.5f, 0.8f, 0.7f, engine::Color::Hex(0xb8a888),
-                  engine::Color(0.7f, 0.65f, 0.55f, 0.0f), nullptr);
+                  engine::Color(0.7f, 0.65f, 0.55f, 0.0f), SoundClips::Get().crash);
   return t;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Light.h"
 #include "platform/gfx/TrailRenderer.h"
+#include "platform/physics/Physics.h"
 #include "round/ArenaManager.h"
 #include "round/CameraControl.h"
 #include "round/CopCarScript.h"
@@ -47,15 +48,26 @@ T Get(const json& j, const char* key) {
   return j.at(key).get<T>();
 }
 
+// A sound the car makes all the time it is in play.
+void Loop(GameObject* car, const engine::AudioClipPtr& clip, float volume) {
+  auto* source = car->AddComponent<engine::AudioSource>();
+  source->clip = clip;
+  source->loop = true;
+  source->volume = volume;
+  source->playOnAwake = true;
+}
+
 // The round's additions to the police car templates: crash rules, loot and the wreck effect.
 void DecoratePoliceCar(GameObject* car, const json& police, const PickupTemplates& pickups) {
   if (car->GetComponent<CopCarScript>()) return;
+  if (GameObject* zone = car->FindChild("NearMissZone")) zone->SetLayer(kNearMissLayer);
   auto* explode = car->AddComponent<CarExplodeScript>();
   if (auto* ai = car->GetComponent<AICarController>()) explode->scripts.push_back(ai);
   for (auto* trail : car->GetComponentsInChildren<engine::TrailRenderer>(true))
     explode->trailRenderers.push_back(trail);
   if (GameObject* lights = car->FindChild("LightBar"))
     explode->objectsToDeactivate.push_back(lights);
+  Loop(car, SoundClips::Get().siren, 0.25f);
   auto* cop = car->AddComponent<CopCarScript>();
   cop->MinNumCoinsSpawn = Get<int>(police, "minNumCoinsSpawn");
   cop->MaxNumCoinsSpawn = Get<int>(police, "maxNumCoinsSpawn");
@@ -73,6 +85,7 @@ void DecoratePlayerCar(GameObject* car, const json& player, const PickupTemplate
     health->ExplosionEffectTemplate = pickups.explosion;
     health->DestroyTimerWhenDead = Get<float>(player, "destroyTimerWhenDead");
   }
+  Loop(car, SoundClips::Get().engineLoop, 0.35f);
   auto* collisions = car->AddComponent<PlayerCollisionScript>();
   collisions->LayersToCollideWith = player.at("deadlyLayers").get<std::vector<int>>();
   collisions->explosionForceOnInvinsible = Get<float>(player, "explosionForceOnInvinsible");
@@ -184,7 +197,16 @@ void BuildLight() {
   sun->AddComponent<engine::Light>();
 }
 
+// Pairs that never need to meet: fewer contacts to work through in crowded rounds.
+void SetUpLayers() {
+  engine::Physics::IgnoreLayerCollision(kPickupLayer, kPickupLayer);
+  engine::Physics::IgnoreLayerCollision(kPickupLayer, kNearMissLayer);
+  engine::Physics::IgnoreLayerCollision(kNearMissLayer, kNearMissLayer);
+  engine::Physics::IgnoreLayerCollision(kNearMissLayer, kWreckingLayer);
+}
+
 void BuildTestMainScene() {
+  SetUpLayers();
   const json scene = engine::Assets::ReadJson(kTunables);
   const PickupTemplates pickups = BuildPickupTemplates(scene);
   DecorateCarTemplates(scene, pickups);
@@ -202,6 +224,7 @@ void BuildTestMainScene() {
   game->MainMenuUI = screens.mainMenu;
   game->GamePlayUI = screens.gamePlay;
   game->m_UpdatePopup = screens.updatePopup;
+  game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
   game->gameObject().SetActive(true);
   // Last: the spawner finds the camera rig when it wakes and spawns the car when it starts.
   GameObject::Create("CarInstantiator")->AddComponent<CarInstantiator>();

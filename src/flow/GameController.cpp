@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "car/Health.h"
+#include "data/DataManager.h"
+#include "data/PlayerDataManager.h"
 #include "platform/device/Device.h"
+#include "platform/online/Online.h"
 #include "round/RoundData.h"
 #include "scoring/ScoreManager.h"
 #include "services/PopupPanel.h"
@@ -33,7 +36,33 @@ void GameController::Start() {
   CheckVersion();
 }
 
-void GameController::CheckVersion() {}
+void GameController::CheckVersion() {
+  std::shared_ptr<engine::HostedDatabase> database = engine::Online::Database();
+  if (!database) {
+    OnVersionCheckFailed("no hosted database");
+    return;
+  }
+  m_VersionCheckPending = true;
+  engine::Ref<GameController> self(this);
+  database->RestGet(kBlockedVersionsPath, [self](engine::ReadResult result) {
+    GameController* controller = self.Get();
+    if (!controller || !controller->m_VersionCheckPending) return;
+    controller->m_VersionCheckPending = false;
+    if (!result.error.empty()) {
+      controller->OnVersionCheckFailed(result.error);
+    } else {
+      controller->OnBlockedVersionsReceived(result.json.value_or("null"));
+    }
+  });
+  StartRoutine(VersionCheckTimeOut());
+}
+
+engine::Routine GameController::VersionCheckTimeOut() {
+  co_await engine::WaitForSecondsRealtime(kVersionCheckTimeOut);
+  if (!m_VersionCheckPending) co_return;
+  m_VersionCheckPending = false;
+  OnVersionCheckFailed("the version check timed out");
+}
 
 std::optional<std::vector<std::string>> GameController::ParseBlockedVersions(std::string_view body,
                                                                              std::string& error) {
@@ -104,11 +133,14 @@ void GameController::GameOver(bool withPanelDelay) {
   m_IsPlaying = false;
   onGameOver.Raise();
   const int score = ScoreManager::Score;
+  PlayerDataManager::UpdateHighscore(score);
   StartRoutine(GameOverSequence(score, withPanelDelay ? gameOverShowPanelDelay : 0.0f));
+  DataManager::SaveState();
 }
 
 engine::Routine GameController::GameOverSequence(int score, float wait) {
   co_await engine::WaitForSeconds(wait);
+  PlayerDataManager::TrySaveHighScoreOnline(score);
   onAfterGameOverDelay.Raise();
   if (PopupPanel* panel = PopupPanel::instance())
     panel->Choice(

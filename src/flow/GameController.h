@@ -20,6 +20,9 @@ class GameController : public flow::FirstWins<GameController> {
   static inline engine::Event<> onMainMenu;
   static inline engine::Event<> onGoToGarageFromGame;
 
+  static constexpr const char* kBlockedVersionsPath = "/BlacklistedVersions.json";
+  static constexpr float kVersionCheckTimeOut = 3.0f;
+
   // The versions listed in the hosted "BlacklistedVersions" node: a JSON array (or object) of
   // strings, or null when nothing is stored. Returns nothing and sets `error` on any other body.
   static std::optional<std::vector<std::string>> ParseBlockedVersions(std::string_view body,
@@ -63,9 +66,11 @@ class GameController : public flow::FirstWins<GameController> {
   void HideGameOverPanel();
   void CheckVersion();
   engine::Routine GameOverSequence(int score, float wait);
+  engine::Routine VersionCheckTimeOut();
 
   bool m_GameOver = false;
   bool m_IsPlaying = false;
   int m_ContinueCountAllowed = 1;
   int m_ContinueCount = 0;
+  bool m_VersionCheckPending = false;
 };

@@ -68,6 +68,8 @@ void CoinScript::OnCollisionEnter(const engine::Collision& collision) {
   if (!collision.gameObject || !collision.gameObject->CompareTag("Ground")) return;
   m_HasLanded = true;
   if (m_LandingIndicator) m_LandingIndicator->SetActive(false);
+  // From here on only the pull moves it: physics would only fight the pull.
+  if (auto* body = GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
 }
 
 void CoinScript::OnTriggerEnter(engine::Collider& other) {

@@ -4,6 +4,7 @@
 
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
+#include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "pickups/CoinScript.h"
@@ -203,13 +204,15 @@ void RoundManager::SpawnCopDeadAheadIfIdle(float dt) {
   }
 }
 
-// Stress runs: the police count is topped up to the held number at once, 100 units out.
+// Stress runs: the police count is topped up to the held number at once, spread over a ring
+// 40 to 140 units around the player so that the new cars do not land on one another.
 void RoundManager::HoldCopCount() {
   if (!m_Player) return;
   while (m_NumOfCopsActive < m_HeldCopCount) {
     engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart);
     if (!cop) return;
-    SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
+    const float distance = m_Random.Range(40.0f, 140.0f);
+    SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), distance));
   }
 }
 
@@ -224,6 +227,8 @@ void RoundManager::ReArmTimers() {
 }
 
 void RoundManager::PayOut() {
+  PlayerDataManager::AddCurrency(m_CoinsPickedUpInRound);
+  PlayerDataManager::AddPremiumCurrency(m_GemsPickedUpInRound);
   m_CoinsPickedUpInRound = 0;
   m_GemsPickedUpInRound = 0;
 }

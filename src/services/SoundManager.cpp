@@ -4,10 +4,13 @@
 
 #include "flow/GameController.h"
 #include "platform/core/Time.h"
+#include "services/SettingsManager.h"
 
 void SoundManager::Awake() {
   FirstWins::Awake();
   if (instance != this) return;
+  musicVolume = SettingsManager::MusicVolume();
+  effectsVolume = SettingsManager::EffectsVolume();
   if (musicSource) musicSource->volume = musicVolume;
   if (efxSource) efxSource->volume = effectsVolume;
   inMenu = true;
@@ -19,6 +22,10 @@ void SoundManager::OnEnable() {
   GameController::onGameOver.Add(this, &SoundManager::FadeOutMusic);
   GameController::onGoToGarageFromGame.Add(this,
                                            &SoundManager::GameController_onGoToGarageFromGame);
+  SettingsManager::OnMusicVolumeChanged.Add(this,
+                                            &SoundManager::SettingsManager_OnMusicVolumeChanged);
+  SettingsManager::OnEffectsVolumeChanged.Add(
+      this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
 }
 
 void SoundManager::OnDisable() {
@@ -27,6 +34,10 @@ void SoundManager::OnDisable() {
   GameController::onGameOver.Remove(this, &SoundManager::FadeOutMusic);
   GameController::onGoToGarageFromGame.Remove(this,
                                               &SoundManager::GameController_onGoToGarageFromGame);
+  SettingsManager::OnMusicVolumeChanged.Remove(this,
+                                               &SoundManager::SettingsManager_OnMusicVolumeChanged);
+  SettingsManager::OnEffectsVolumeChanged.Remove(
+      this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
 }
 
 void SoundManager::RemapReferences(const engine::RefRemap& remap) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/GameController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "scoring/ScoreManager.h"
 
 // Two headless rounds with the same seed end in the same state; another seed does not.
 TEST(HeadlessRunner, TheSameSeedPlaysTheSameRound) {
@@ -32,4 +35,27 @@ TEST(HeadlessRunner, ARoundGoesFromThePlayControlToGameOverAndScores) {
   const app::RoundResult replay = runner.PlayRound();
   EXPECT_EQ(replay.index, 2);
   EXPECT_GT(replay.score, 0) << "the replay control starts a new round";
+}
+
+TEST(HeadlessRunner, FromTheGameOverPanelBackToTheMenuAndIntoANewRound) {
+  engine::LogCapture quiet;
+  app::HeadlessRunner runner(5, "idle", -1);
+  runner.PlayRound();
+  auto click = [&](const char* name) {
+    engine::GameObject* o = runner.engine().Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_TRUE(o->GetComponent<engine::Button>()->Click()) << name;
+  };
+  for (int i = 0; i < 5 * 60; ++i) runner.Frame();  // the panel is up, the wreck gone
+  click("MenuButton");
+  runner.Frame();
+  EXPECT_FALSE(GameController::instance->IsPlaying());
+  EXPECT_TRUE(runner.engine().Find("MainMenuUI")->activeSelf());
+  EXPECT_NE(runner.engine().FindWithTag("Car"), nullptr) << "a car for the menu";
+  EXPECT_TRUE(runner.engine().FindGameObjectsWithTag("Cop").empty()) << "no police in the menu";
+  click("PlayButton");
+  runner.Frame();
+  EXPECT_TRUE(GameController::instance->IsPlaying());
+  EXPECT_LT(ScoreManager::Score, 5) << "a new round starts from nothing";
+  EXPECT_EQ(runner.engine().FindGameObjectsWithTag("Cop").size(), 2u);
 }

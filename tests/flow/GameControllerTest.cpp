@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "EventProbe.h"
 #include "car/Health.h"
+#include "data/DataManager.h"
+#include "data/PlayerDataManager.h"
 #include "platform/device/Device.h"
+#include "platform/online/FakeHostedDatabase.h"
+#include "platform/online/Online.h"
+#include "scoring/ScoreManager.h"
 
 using engine::GameObject;
 
@@ -61,12 +68,14 @@ TEST_F(GameControllerTest, ContinueIsAllowedOncePerRound) {
   controller->GameOver(false);
   controller->ContinuePopupUI_OnContinueRound(false);  // already ended: nothing more
   EXPECT_TRUE(controller->IsGameOver());
-  using Leave = void (GameController::*)();
-  for (Leave leave :
-       {&GameController::Restart2, &GameController::GoMainMenu, &GameController::GoToGarageShop}) {
+  GameController* game = controller;
+  const std::function<void()> leaves[] = {[game] { game->Restart2(); },
+                                          [game] { game->GoMainMenu(); },
+                                          [game] { game->GoToGarageShop(); }};
+  for (const auto& leave : leaves) {
     controller->ContinueRound();
     EXPECT_FALSE(controller->CanContinue());
-    (controller->*leave)();
+    leave();
     EXPECT_TRUE(controller->CanContinue());
     EXPECT_FALSE(controller->IsGameOver());
   }
@@ -130,4 +139,47 @@ TEST_F(GameControllerTest, TheUpdatePopupOpensOnlyForTheRunningVersion) {
 
   controller->OnBlockedVersionsReceived("[\"1.0.3\",\"" + running + "\"]");
   EXPECT_TRUE(popup->activeSelf());
+}
+
+// The version check reads the hosted list once at start; a failed read is only logged.
+TEST_F(GameControllerTest, TheVersionCheckReadsTheHostedListAtStart) {
+  auto database = std::make_shared<engine::FakeHostedDatabase>();
+  engine::Online::UseDatabase(database);
+  database->Put("BlacklistedVersions", {"0.9", engine::Device::ApplicationVersion()});
+  GameObject* popup = GameObject::Create("UpdatePopup");
+  popup->SetActive(false);
+  GameObject* object = GameObject::Create("Second");
+  object->SetActive(false);
+  // The scene's controller is gone: a new first one starts the check.
+  engine::Destroy(&controller->gameObject());
+  Frames(1);
+  GameController* fresh = object->AddComponent<GameController>();
+  fresh->m_UpdatePopup = popup;
+  object->SetActive(true);
+  Frames(3);
+  EXPECT_TRUE(popup->activeSelf());
+
+  database->readError = "offline";
+  engine::LogCapture log;
+  engine::Destroy(object);
+  Frames(1);
+  GameObject::Create("Third")->AddComponent<GameController>();
+  Frames(3);
+  EXPECT_TRUE(log.Contains("<GameController>: offline"));
+}
+
+TEST_F(GameControllerTest, TheHighscoreGetsTheScoreAtGameOver) {
+  engine::Online::UseDatabase(std::make_shared<engine::FakeHostedDatabase>());
+  DataManager::Instance()->TimeOut = 0.5f;
+  Frames(3);
+  ASSERT_TRUE(DataManager::Instance()->gameData);
+  GameObject::Create("Scoring")->AddComponent<ScoreManager>();
+  EventProbe<int> best(PlayerDataManager::onHighscoreChangedEvent);
+  controller->StartGame();
+  ScoreManager::Score = 420;
+  controller->GameOver(true);
+  ScoreManager::Score = 999;  // points after the end do not count
+  Frames(120);
+  ASSERT_GE(best.count(), 1);
+  EXPECT_EQ(std::get<0>(best.calls.back()), 420);
 }

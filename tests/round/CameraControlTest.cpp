@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "car/Health.h"
+#include "round/EffectCameraManager.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -81,4 +83,22 @@ TEST_F(CameraControlTest, OneShakeAtATimeEndingWhereItBegan) {
   for (; control->shaking() && frames < 200; ++frames) Frames(1);
   EXPECT_LE(frames, 14) << "the first duration, not the second";
   EXPECT_EQ(RigPosition(), Vec3(0, 2, 0));
+}
+
+TEST_F(CameraControlTest, TheEffectCameraRidesOnEachNewCarAndComesBackBeforeItGoes) {
+  GameObject* rest = GameObject::Create("Rest");
+  GameObject* effect = GameObject::Create("_EffectCamera", rest);
+  auto* manager = GameObject::Create("Effects")->AddComponent<EffectCameraManager>();
+  manager->CameraParent = rest;
+  player->AddComponent<Health>();
+  GameObject* mount = GameObject::Create("CameraPosition", player);
+  mount->transform().SetLocalPosition({0, 6, -9});
+  manager->CarInstantiator_CarInstantiated(player);
+  EXPECT_EQ(effect->parent(), player);
+  EXPECT_EQ(effect->transform().position(), Vec3(20, 6, 21));
+  engine::Ref<GameObject> effectRef(effect);
+  engine::Destroy(player);
+  Frames(1);
+  EXPECT_TRUE(effectRef) << "taken back when the car is removed";
+  EXPECT_EQ(effect->parent(), rest);
 }

@@ -5,10 +5,17 @@
 #include "EngineFixture.h"
 #include "EventProbe.h"
 #include "car/Health.h"
+#include "data/DataManager.h"
+#include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "pickups/CoinScript.h"
+#include "pickups/PackageScript.h"
+#include "platform/online/FakeHostedDatabase.h"
+#include "platform/online/Online.h"
+#include "platform/ui/Button.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
+#include "services/PopupStage.h"
 
 using engine::GameObject;
 
@@ -181,4 +188,54 @@ TEST_F(RoundManagerTest, ResetRoundClearsTheRoundAndLeavesTheNewCarsTwoCops) {
   EXPECT_EQ(Cops(), 2) << "the new car's two police cars";
   Frames(5 * 60);
   EXPECT_EQ(Cops(), 3) << "the first check spawns a third";
+}
+
+TEST_F(RoundManagerTest, PackageHuntStagesPauseTheGameAndGoOnWithTheNextPackage) {
+  GameObject* packageTemplate = engine().CreateTemplate("Package");
+  round->m_PackageHunt = true;
+  round->PackageTemplate = packageTemplate;
+  GameObject* stageObject = GameObject::Create("Stage");
+  auto* popup = stageObject->AddComponent<PopupStage>();
+  popup->popupStagePanelObject = GameObject::Create("Body", stageObject);
+  popup->button1 = GameObject::Create("CashOut", stageObject)->AddComponent<engine::Button>();
+  popup->button2 = GameObject::Create("Next", stageObject)->AddComponent<engine::Button>();
+  popup->popupStagePanelObject->SetActive(false);
+  auto packages = [&] {
+    int n = 0;
+    for (GameObject* o : engine().objects())
+      n += o->name() == "Package" && !o->isMarkedForRemoval();
+    return n;
+  };
+  Frames(1);
+  ASSERT_EQ(packages(), 1);
+
+  PackageScript::stageCompleted.Raise();
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  EXPECT_TRUE(popup->popupStagePanelObject->activeSelf());
+  popup->button2->Click();
+  EXPECT_EQ(round->stage, 2);
+  EXPECT_EQ(engine::Time::timeScale, 1.0f);
+  EXPECT_FALSE(popup->popupStagePanelObject->activeSelf());
+  EXPECT_EQ(packages(), 2);
+}
+
+TEST_F(RoundManagerTest, TheRoundsCoinsAreCreditedWhenThePlayerLeavesTheEndedRound) {
+  engine::Online::UseDatabase(std::make_shared<engine::FakeHostedDatabase>());
+  DataManager::Instance()->TimeOut = 0.5f;
+  Frames(3);
+  PlayerDataManager* players = PlayerDataManager::Instance();
+  ASSERT_TRUE(players->playerData);
+  const int coins = players->Currency(), gems = players->PremiumCurrency();
+  round->StartGame();
+  CoinScript::onPickup.Raise(30, false);
+  CoinScript::onPickup.Raise(2, true);
+  Health::onPlayerDeath.Raise();
+  GameController::onGameOver.Raise();
+  round->AdManager_OnWatchedAd(true);
+  EXPECT_EQ(players->Currency(), coins) << "nothing is paid while the panel shows";
+  round->onMainMenu();
+  EXPECT_EQ(players->Currency(), coins + 60);
+  EXPECT_EQ(players->PremiumCurrency(), gems + 4);
+  round->onMainMenu();
+  EXPECT_EQ(players->Currency(), coins + 60) << "paid once";
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "data/PlayerDataManager.h"
+#include "flow/GameController.h"
+#include "platform/online/FakeHostedDatabase.h"
+#include "platform/online/Online.h"
 #include "round/RoundManager.h"
 #include "scoring/CopModeScorePolicy.h"
+#include "scoring/HudUI.h"
 #include "scoring/NearMissUI.h"
 #include "scoring/ScoreFactorUI.h"
 #include "services/GenericMessageUI.h"
@@ -64,4 +69,22 @@ TEST_F(HudTest, ScoreFactorText) {
     CopModeScorePolicy::OnScoreFactorChanged.Raise(factor);
     EXPECT_EQ(text->text, shown);
   }
+}
+
+TEST_F(HudTest, ProfileBarFollowsThePlayerData) {
+  engine::Online::UseDatabase(std::make_shared<engine::FakeHostedDatabase>());
+  GameObject* root = GameObject::Create("Profile");
+  GameObject* bar = GameObject::Create("Bar", root);
+  root->SetActive(false);
+  auto* hud = root->AddComponent<HudUI>();
+  hud->m_Parent = bar;
+  hud->CurrencyText = GameObject::Create("Coins", bar)->AddComponent<engine::Text>();
+  hud->NicknameText = GameObject::Create("Nick", bar)->AddComponent<engine::Text>();
+  root->SetActive(true);
+  EXPECT_EQ(hud->NicknameText->text, hud->NoNicknameString);
+  PlayerDataManager::onCurrencyChangedEvent.Raise(250);
+  EXPECT_EQ(hud->CurrencyText->text, "250");
+  bar->SetActive(false);
+  GameController::onAfterGameOverDelay.Raise();
+  EXPECT_TRUE(bar->activeSelf()) << "the bar comes back with the game-over panel";
 }

@@ -4,6 +4,8 @@
 
 #include "EngineFixture.h"
 #include "flow/GameController.h"
+#include "services/MuteSoundUI.h"
+#include "services/SettingsManager.h"
 
 using engine::GameObject;
 
@@ -86,4 +88,22 @@ TEST_F(SoundManagerTest, TheMenuLoopRestartsTheMusicUntilARoundStarts) {
   const uint64_t afterRound = music->playId();
   Frames(10 * 60);
   EXPECT_EQ(music->playId(), afterRound) << "the loop has ended";
+}
+
+TEST_F(SoundManagerTest, TheMuteButtonUnmutesAGameStartedMuted) {
+  SettingsManager::SetMute(true);
+  GameObject* button = GameObject::Create("Mute");
+  button->SetActive(false);
+  auto* mute = button->AddComponent<MuteSoundUI>();
+  mute->MutedIcon = GameObject::Create("Muted", button);
+  mute->SoundOnIcon = GameObject::Create("On", button);
+  button->SetActive(true);
+  EXPECT_TRUE(mute->m_SoundOnToggle);
+  EXPECT_TRUE(mute->MutedIcon->activeSelf());
+  mute->ToogleMute();
+  EXPECT_EQ(SettingsManager::MusicVolume(), 1.0f);
+  EXPECT_EQ(SettingsManager::EffectsVolume(), 1.0f);
+  EXPECT_FALSE(mute->MutedIcon->activeSelf());
+  EXPECT_TRUE(mute->SoundOnIcon->activeSelf());
+  EXPECT_EQ(music->volume, 1.0f) << "the manager hears the new volume";
 }

@@ -1,0 +1,40 @@
+#include "round/EffectCameraManager.h"
+
+#include "car/CarInstantiator.h"
+#include "car/Health.h"
+#include "platform/core/Engine.h"
+
+void EffectCameraManager::Awake() {
+  effectCamera = engine::Engine::Current().Find("_EffectCamera");
+}
+
+void EffectCameraManager::OnEnable() {
+  CarInstantiator::onCarInstantiated.Add(this,
+                                         &EffectCameraManager::CarInstantiator_CarInstantiated);
+  Health::onPlayerDestroy.Add(this, &EffectCameraManager::Health_OnPlayerDestroy);
+}
+
+void EffectCameraManager::OnDisable() {
+  CarInstantiator::onCarInstantiated.Remove(this,
+                                            &EffectCameraManager::CarInstantiator_CarInstantiated);
+  Health::onPlayerDestroy.Remove(this, &EffectCameraManager::Health_OnPlayerDestroy);
+}
+
+void EffectCameraManager::RemapReferences(const engine::RefRemap& remap) {
+  remap(effectCamera);
+  remap(CameraParent);
+}
+
+void EffectCameraManager::CarInstantiator_CarInstantiated(engine::GameObject* car) {
+  engine::GameObject* camera = effectCamera.Get();
+  engine::GameObject* mount = car ? car->FindChild("CameraPosition") : nullptr;
+  if (!camera || !mount) return;
+  camera->transform().SetPositionAndRotation(mount->transform().position(),
+                                             mount->transform().rotation());
+  camera->SetParent(car, true);
+}
+
+// The car is going: the camera must not go with it.
+void EffectCameraManager::Health_OnPlayerDestroy() {
+  if (engine::GameObject* camera = effectCamera.Get()) camera->SetParent(CameraParent.Get(), true);
+}

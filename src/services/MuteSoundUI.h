@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Animator.h"
+
+// The mute button: both volumes to 0, or both back to 1.
+class MuteSoundUI : public engine::ComponentOf<MuteSoundUI> {
+ public:
+  void OnEnable() override;
+  void RemapReferences(const engine::RefRemap& remap) override;
+
+  void ToogleMute() { SetMute(!m_SoundOnToggle); }
+  void SetMute(bool muted);
+  void SetUI(bool muted);
+
+  engine::Ref<engine::GameObject> MutedIcon;
+  engine::Ref<engine::GameObject> SoundOnIcon;
+  bool m_SoundOnToggle = false;  // true: muted
+};
+
+// Plays the music animation when a screen opens while the music is audible.
+class MusicUI : public engine::ComponentOf<MusicUI> {
+ public:
+  void OnEnable() override;
+  void RemapReferences(const engine::RefRemap& remap) override { remap(m_Animator); }
+  engine::Ref<engine::Animator> m_Animator;
+};
