@@ -7,6 +7,7 @@
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/online/Online.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   }
   if (cl->configDir) engine::Device::SetConfigFolder(*cl->configDir);
   if (cl->dataDir) engine::Device::SetPersistentDataPath(*cl->dataDir);
+  if (cl->server) engine::Online::SetServerAddress(*cl->server);
   if (cl->printSave) return app::PrintSave();
   if (cl->headless) return RunHeadless(*cl);
   std::fprintf(stderr, "sirens: the windowed game is not built yet; use --headless\n");
