@@ -88,6 +88,7 @@ void HttpApi::Install() {
   m_server.set_payload_max_length(kMaxBodyBytes);
   m_server.set_read_timeout(5);
   m_server.set_write_timeout(5);
+  m_server.set_tcp_nodelay(true);
   // A handler of this API: a member function called with the request and the response.
   auto handler = [this](void (HttpApi::*method)(const httplib::Request&, httplib::Response&)) {
     return httplib::Server::Handler(

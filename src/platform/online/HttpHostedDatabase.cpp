@@ -116,6 +116,7 @@ struct HttpHostedDatabase::Connection {
     client->set_read_timeout(kTransferSeconds);
     client->set_write_timeout(kTransferSeconds);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);  // a request is written in parts; waiting for ACKs costs 40 ms
     client->set_url_encode(false);  // paths are encoded here, segment by segment
     client->enable_server_certificate_verification(true);
     LoadCredentials();
