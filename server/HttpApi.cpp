@@ -89,6 +89,7 @@ void HttpApi::Install() {
   m_server.set_read_timeout(5);
   m_server.set_write_timeout(5);
   m_server.set_tcp_nodelay(true);
+  m_server.set_keep_alive_max_count(100);
   // A handler of this API: a member function called with the request and the response.
   auto handler = [this](void (HttpApi::*method)(const httplib::Request&, httplib::Response&)) {
     return httplib::Server::Handler(
