@@ -10,6 +10,7 @@ namespace server {
 namespace {
 constexpr size_t kMaxTokenBytes = 128;
 constexpr size_t kMaxLoggedPathBytes = 200;
+constexpr size_t kMaxTrackedAddresses = 10000;
 
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
   response.status = status;
@@ -71,8 +72,30 @@ bool NestsWithin(std::string_view json, size_t maxDepth) {
   return true;
 }
 
-HttpApi::HttpApi(ServerStore& store, LogLine log) : m_store(store), m_log(std::move(log)) {
+HttpApi::HttpApi(ServerStore& store, LogLine log, size_t signInsPerMinute)
+    : m_store(store), m_log(std::move(log)), m_signInsPerMinute(signInsPerMinute) {
   Install();
+}
+
+bool HttpApi::TakeSignIn(const std::string& address) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point minuteAgo = now - std::chrono::minutes(1);
+  std::lock_guard<std::mutex> lock(m_signInMutex);
+  auto forget = [&](std::deque<Clock::time_point>& times) {
+    while (!times.empty() && times.front() < minuteAgo) times.pop_front();
+  };
+  if (m_recentSignIns.size() > kMaxTrackedAddresses) {
+    for (auto it = m_recentSignIns.begin(); it != m_recentSignIns.end();) {
+      forget(it->second);
+      it = it->second.empty() ? m_recentSignIns.erase(it) : std::next(it);
+    }
+  }
+  auto& times = m_recentSignIns[address];
+  forget(times);
+  if (times.size() >= m_signInsPerMinute) return false;
+  times.push_back(now);
+  return true;
 }
 
 int HttpApi::Bind(const std::string& address, int port) {
@@ -142,7 +165,9 @@ std::optional<std::string> HttpApi::UserOf(const httplib::Request& request, bool
   return user;
 }
 
-void HttpApi::SignIn(const httplib::Request&, httplib::Response& response) {
+void HttpApi::SignIn(const httplib::Request& request, httplib::Response& response) {
+  if (!TakeSignIn(request.remote_addr))
+    return Fail(response, 429, "too many new accounts from this address; try again later");
   const NewUser user = m_store.CreateUser();
   Reply(response, 200, {{"userId", user.userId}, {"token", user.token}});
 }

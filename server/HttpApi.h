@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -26,7 +30,11 @@ class HttpApi {
   static constexpr size_t kMaxBodyBytes = engine::DatabasePath::kMaxValueBytes + (64 << 10);
   static constexpr int kMaxLimitToLast = 1000;
 
-  explicit HttpApi(ServerStore& store, LogLine log = {});
+  // New accounts per client address and minute: beyond that, sign-in answers 429.
+  static constexpr size_t kDefaultSignInsPerMinute = 30;
+
+  explicit HttpApi(ServerStore& store, LogLine log = {},
+                   size_t signInsPerMinute = kDefaultSignInsPerMinute);
   HttpApi(const HttpApi&) = delete;
   HttpApi& operator=(const HttpApi&) = delete;
 
@@ -44,6 +52,8 @@ class HttpApi {
   std::optional<std::string> UserOf(const httplib::Request& request, bool& forged);
 
   void SignIn(const httplib::Request& request, httplib::Response& response);
+  // Counts a sign-in of the address; false when it has had its share this minute.
+  bool TakeSignIn(const std::string& address);
   void WhoAmI(const httplib::Request& request, httplib::Response& response);
   void ReadNode(const httplib::Request& request, httplib::Response& response);
   void WriteNode(const httplib::Request& request, httplib::Response& response);
@@ -51,6 +61,10 @@ class HttpApi {
 
   ServerStore& m_store;
   LogLine m_log;
+  size_t m_signInsPerMinute;
+  std::mutex m_signInMutex;
+  std::map<std::string, std::deque<std::chrono::steady_clock::time_point>>
+      m_recentSignIns;  // guarded by m_signInMutex
   httplib::Server m_server;
 };
 

@@ -139,6 +139,15 @@ TEST_F(HttpApiTest, TokensAreNeitherLoggedNorStoredInTheClear) {
   EXPECT_EQ(json::parse(who->body)["userId"], alice.userId);
 }
 
+TEST(HttpApiSignInTest, NewAccountsPerAddressAreLimited) {
+  TestServer limited(TestFolder(), 3);
+  httplib::Client client(limited.address());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(SignIn(client).token.empty());
+  const auto refused = client.Post("/auth/anonymous", "", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+}
+
 TEST(ServerCommandLineTest, ParsesServingAndTheBlacklistCommand) {
   std::string error;
   const auto serve = server::ParseServerCommandLine({"--port", "9000", "--db", "x.sqlite"}, error);
