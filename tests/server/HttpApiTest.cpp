@@ -126,17 +126,18 @@ TEST_F(HttpApiTest, TokensAreNeitherLoggedNorStoredInTheClear) {
   EXPECT_NE(SignIn(client).userId, alice.userId);
   client.Put("/db/Players/" + alice.userId + "/GameData", alice.headers(), "{\"a\":1}",
              "application/json");
-  client.Get("/auth/user", alice.headers());
+  const auto who = client.Get("/auth/user", alice.headers());
+  ASSERT_TRUE(who);
+  EXPECT_EQ(json::parse(who->body)["userId"], alice.userId);
 
+  client.stop();
+  server.Stop();
   const auto log = server.log();
-  ASSERT_GE(log.size(), 4u);
+  ASSERT_EQ(log.size(), 4u);
   for (const std::string& line : log) EXPECT_EQ(line.find(alice.token), std::string::npos) << line;
   const auto stored = engine::ReadWholeFile(server.file());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->find(alice.token), std::string::npos);
-  const auto who = client.Get("/auth/user", alice.headers());
-  ASSERT_TRUE(who);
-  EXPECT_EQ(json::parse(who->body)["userId"], alice.userId);
 }
 
 TEST(HttpApiSignInTest, NewAccountsPerAddressAreLimited) {

@@ -33,7 +33,10 @@ class TestServer {
     m_thread = std::thread([this] { m_api.Listen(); });
     while (!m_api.running()) std::this_thread::yield();
   }
-  ~TestServer() {
+  ~TestServer() { Stop(); }
+  // Stops serving once every request in progress has been answered (and logged).
+  void Stop() {
+    if (!m_thread.joinable()) return;
     m_api.Stop();
     m_thread.join();
   }
