@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kMaxTokenBytes = 128;
 constexpr size_t kMaxLoggedPathBytes = 200;
 constexpr size_t kMaxTrackedAddresses = 10000;
+constexpr size_t kWorkerThreads = 64;
 
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
   response.status = status;
@@ -112,7 +113,11 @@ void HttpApi::Install() {
   m_server.set_read_timeout(5);
   m_server.set_write_timeout(5);
   m_server.set_tcp_nodelay(true);
+  // Every open connection holds a worker thread while it waits for its next request: keep idle
+  // connections short and the pool larger than the machine's cores.
   m_server.set_keep_alive_max_count(100);
+  m_server.set_keep_alive_timeout(2);
+  m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   // A handler of this API: a member function called with the request and the response.
   auto handler = [this](void (HttpApi::*method)(const httplib::Request&, httplib::Response&)) {
     return httplib::Server::Handler(
