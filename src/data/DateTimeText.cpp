@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Log.h"
+
 namespace {
 
 // Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
@@ -158,4 +160,15 @@ int DateTimeText::Compare(const CalendarTime& a, const CalendarTime& b) {
   const int64_t ka = a.SortKey();
   const int64_t kb = b.SortKey();
   return ka < kb ? -1 : (ka > kb ? 1 : 0);
+}
+
+int DateTimeText::CompareRecordTimes(std::string_view a, std::string_view b) {
+  const auto mine = Parse(a);
+  const auto theirs = Parse(b);
+  if (!mine || !theirs) {
+    engine::Log::Error(
+        "<DataManager, GetLatest()>: Couldn't parse data. Make sure dataA/B are valid");
+    return 0;
+  }
+  return Compare(*mine, *theirs);
 }

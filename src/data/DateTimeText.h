@@ -33,4 +33,6 @@ class DateTimeText {
 
   // Negative, 0 or positive as `a` is earlier than, equal to or later than `b`.
   static int Compare(const CalendarTime& a, const CalendarTime& b);
+  // Compares two saved records' time stamps; 0 (and an error line) when either does not parse.
+  static int CompareRecordTimes(std::string_view a, std::string_view b);
 };

@@ -54,14 +54,7 @@ GameData GameData::FromJson(const std::string& text) {
 }
 
 int GameData::CompareTo(const GameData& other) const {
-  const auto mine = DateTimeText::Parse(timeStamp);
-  const auto theirs = DateTimeText::Parse(other.timeStamp);
-  if (!mine || !theirs) {
-    engine::Log::Error(
-        "<DataManager, GetLatest()>: Couldn't parse data. Make sure dataA/B are valid");
-    return 0;
-  }
-  return DateTimeText::Compare(*mine, *theirs);
+  return DateTimeText::CompareRecordTimes(timeStamp, other.timeStamp);
 }
 
 void GameData::LoadDefaultData() {
