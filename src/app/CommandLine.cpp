@@ -49,7 +49,9 @@ const char* UsageText() {
          "  --no-intro           skip the intro video\n"
          "  --demo N             show the renderer's test scene with N police cars\n"
          "  --config-dir DIR     keep settings in DIR (default $XDG_CONFIG_HOME/sirens)\n"
-         "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n";
+         "  --data-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/sirens)\n"
+         "  --server URL         use the game's server at URL (http://host:port) for backups\n"
+         "                       and leaderboards (default: the build setting, else offline)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -161,6 +163,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       const std::string* v = value("--data-dir");
       if (!v) return std::nullopt;
       cl.dataDir = *v;
+    } else if (a == "--server") {
+      const std::string* v = value("--server");
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        error = "--server needs an http:// or https:// address, got '" + *v + "'";
+        return std::nullopt;
+      }
+      cl.server = *v;
     } else {
       error = "unknown flag '" + a + "'";
       return std::nullopt;

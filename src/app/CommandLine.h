@@ -36,6 +36,7 @@ struct CommandLine {
   std::optional<int> demoCops;
   std::optional<std::string> configDir;
   std::optional<std::string> dataDir;
+  std::optional<std::string> server;  // root address of the game's server (http or https)
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error`.

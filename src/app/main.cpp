@@ -22,6 +22,7 @@
 #ifdef SIRENS_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
+#include "platform/online/Online.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   }
   if (cl->configDir) engine::Device::SetConfigFolder(*cl->configDir);
   if (cl->dataDir) engine::Device::SetPersistentDataPath(*cl->dataDir);
+  if (cl->server) engine::Online::SetServerAddress(*cl->server);
   if (cl->printSave) return app::PrintSave();
   if (cl->headless) return RunHeadless(*cl);
 #ifdef SIRENS_HAS_DESKTOP

@@ -63,3 +63,13 @@ TEST(CommandLine, BadWindowFlagsAreRefused) {
   std::string error;
   EXPECT_FALSE(app::ParseCommandLine({"--screenshot", "a.png", "--at", "-1"}, error));
 }
+
+TEST(CommandLine, ServerAddress) {
+  std::string error;
+  const auto cl = app::ParseCommandLine({"--server", "http://127.0.0.1:8787"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->server, "http://127.0.0.1:8787");
+  EXPECT_FALSE(app::ParseCommandLine({}, error)->server);
+  EXPECT_FALSE(app::ParseCommandLine({"--server", "127.0.0.1:8787"}, error));
+  EXPECT_NE(error.find("--server"), std::string::npos);
+}

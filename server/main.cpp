@@ -1,0 +1,81 @@
+#include <pthread.h>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/HttpApi.h"
+#include "server/ServerCommandLine.h"
+#include "server/ServerStore.h"
+
+namespace {
+
+void LogLine(const std::string& line) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+}
+
+int SetBlacklist(server::ServerStore& store, const std::string& list) {
+  store.Write(*engine::DatabasePath::Parse("BlacklistedVersions"), nlohmann::json::parse(list));
+  std::printf("BlacklistedVersions = %s\n", list.c_str());
+  return 0;
+}
+
+int Serve(server::ServerStore& store, const server::ServerCommandLine& cl) {
+  // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  server::HttpApi api(store, LogLine);
+  const int port = api.Bind(cl.bind, cl.port);
+  if (port < 0) {
+    std::fprintf(stderr, "sirens-server: cannot listen on %s:%d\n", cl.bind.c_str(), cl.port);
+    return 1;
+  }
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    LogLine("stopping on signal " + std::to_string(signal));
+    api.Stop();
+  });
+  LogLine("listening on " + cl.bind + ":" + std::to_string(port) + ", database " + cl.db);
+  const bool served = api.Listen();
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it when the server ended by itself
+    stopper.join();
+  }
+  return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto cl =
+      server::ParseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!cl) {
+    std::fprintf(stderr, "sirens-server: %s\n%s", error.c_str(), server::ServerUsageText());
+    return 2;
+  }
+  if (cl->help) {
+    std::printf("%s", server::ServerUsageText());
+    return 0;
+  }
+  try {
+    server::ServerStore store(cl->db);
+    if (cl->blacklist) return SetBlacklist(store, *cl->blacklist);
+    return Serve(store, *cl);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sirens-server: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/HttpApi.h"
+#include "server/ServerStore.h"
+
+// The game's server in this process, on a free loopback port, over a fresh database file. It
+// keeps its log lines for assertions.
+class TestServer {
+ public:
+  explicit TestServer(const std::filesystem::path& folder,
+                      size_t signInsPerMinute = server::HttpApi::kDefaultSignInsPerMinute)
+      : m_file(folder / "server.sqlite"),
+        m_store((std::filesystem::remove_all(folder), std::filesystem::create_directories(folder),
+                 m_file)),
+        m_api(
+            m_store,
+            [this](const std::string& line) {
+              std::lock_guard<std::mutex> lock(m_logMutex);
+              m_log.push_back(line);
+            },
+            signInsPerMinute) {
+    m_port = m_api.Bind("127.0.0.1", 0);
+    EXPECT_GT(m_port, 0);
+    m_thread = std::thread([this] { m_api.Listen(); });
+    while (!m_api.running()) std::this_thread::yield();
+  }
+  ~TestServer() { Stop(); }
+  // Stops serving once every request in progress has been answered (and logged).
+  void Stop() {
+    if (!m_thread.joinable()) return;
+    m_api.Stop();
+    m_thread.join();
+  }
+
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+  int port() const { return m_port; }
+  server::ServerStore& store() { return m_store; }
+  const std::filesystem::path& file() const { return m_file; }
+  std::vector<std::string> log() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
+  }
+
+ private:
+  std::filesystem::path m_file;
+  server::ServerStore m_store;
+  server::HttpApi m_api;
+  int m_port = -1;
+  std::thread m_thread;
+  std::mutex m_logMutex;
+  std::vector<std::string> m_log;
+};
+
+// A folder for one test's files.
+inline std::filesystem::path TestFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::filesystem::temp_directory_path() / "sirens-tests" /
+         (std::string(info->test_suite_name()) + "." + info->name());
+}
