@@ -15,6 +15,7 @@
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
 #include "data/DataManager.h"
+#include "data/SaveInspector.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "pickups/CoinScript.h"
@@ -135,8 +136,11 @@ void HeadlessRunner::LoadData() {
     m_engine->Frame(0.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (!DataManager::Instance() || !DataManager::Instance()->gameData)
+  if (!DataManager::Instance() || !DataManager::Instance()->gameData) {
     engine::Log::Error("<HeadlessRunner> the save data did not load; rounds run without saves");
+    return;
+  }
+  m_profileLine = SaveInspector::ProfileLine(DataManager::Instance()->gameData->playerData);
 }
 
 bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
@@ -196,6 +200,7 @@ int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cop
                       bool ownFolders) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   HeadlessRunner runner(seed, bot, cops, ownFolders);
+  std::printf("%s\n", runner.profileLine().c_str());
   std::vector<RoundResult> results;
   for (int i = 0; i < rounds; ++i) {
     results.push_back(runner.PlayRound());

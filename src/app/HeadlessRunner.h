@@ -45,6 +45,8 @@ class HeadlessRunner {
   // A hash of the scene's state (object names and poses, score), for determinism checks.
   uint64_t StateHash() const;
   engine::Engine& engine() { return *m_engine; }
+  // `profile coins=<n> gems=<n> highscore=<n> nickname="<text>"` of the loaded save data.
+  const std::string& profileLine() const { return m_profileLine; }
   // One frame at the fixed frame time.
   void Frame() { m_engine->Frame(kFrameTime); }
 
@@ -57,6 +59,7 @@ class HeadlessRunner {
   std::unique_ptr<engine::InputSource> m_bot;  // outlives the engine that reads it
   std::unique_ptr<engine::Engine> m_engine;
   int m_rounds = 0;
+  std::string m_profileLine = "profile unavailable";
 };
 
 // Runs `rounds` rounds and prints a line for each and a summary; returns the exit code.

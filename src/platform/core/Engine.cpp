@@ -77,7 +77,7 @@ void Engine::Frame(float realDt) {
   JoinPending();
   for (size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i];
-    if (c->m_started && c->m_enabledCalled) c->Update();
+    if (c->m_started && c->isActiveAndEnabled()) c->Update();
   }
 
   // 6. Routines.
@@ -86,7 +86,7 @@ void Engine::Frame(float realDt) {
   // 7. LateUpdate.
   for (size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i];
-    if (c->m_started && c->m_enabledCalled) c->LateUpdate();
+    if (c->m_started && c->isActiveAndEnabled()) c->LateUpdate();
   }
 
   // 8. Draw.
@@ -96,8 +96,6 @@ void Engine::Frame(float realDt) {
   EndOfFrame();
 }
 
-// The update loops test `m_enabledCalled` (OnEnable called, OnDisable not yet), which is the same
-// as isActiveAndEnabled() but needs no visit to the component's object.
 void Engine::RunFixedSteps() {
   const float step = Time::fixedDeltaTime;
   if (step <= 0.0f) return;
@@ -111,7 +109,7 @@ void Engine::RunFixedSteps() {
     Time::deltaTime = step;
     for (size_t i = 0; i < m_components.size(); ++i) {
       Component* c = m_components[i];
-      if (c->m_started && c->m_enabledCalled) c->FixedUpdate();
+      if (c->m_started && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (FixedStepSystem* system : m_fixedSystems) system->Step(step);
     Time::inFixedStep = false;
