@@ -21,30 +21,11 @@ std::string NewUserId() {
 }
 }  // namespace
 
-EmbeddedDatabase::EmbeddedDatabase(std::filesystem::path file)
-    : m_file(std::move(file)), m_worker([this] { Run(); }) {}
-
-EmbeddedDatabase::~EmbeddedDatabase() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stopping = true;
-  }
-  m_wake.notify_all();
-  m_worker.join();
+EmbeddedDatabase::EmbeddedDatabase(std::filesystem::path file) : m_file(std::move(file)) {
+  m_worker.Start([this] { Run(); });
 }
 
-void EmbeddedDatabase::Enqueue(Job job) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobs.push_back(std::move(job));
-  }
-  m_wake.notify_one();
-}
-
-void EmbeddedDatabase::WaitUntilIdle() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
-}
+EmbeddedDatabase::~EmbeddedDatabase() { m_worker.Stop(); }
 
 void EmbeddedDatabase::Run() {
   std::unique_ptr<SqliteTree> tree;
@@ -53,23 +34,7 @@ void EmbeddedDatabase::Run() {
   } catch (const std::exception& e) {
     m_openError = e.what();
   }
-  while (true) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-      if (m_jobs.empty()) return;  // stopping, and everything queued has run
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
-      m_busy = true;
-    }
-    job(tree.get());
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_busy = false;
-    }
-    m_idle.notify_all();
-  }
+  m_worker.RunJobs([&tree](Job& job) { job(tree.get()); });
 }
 
 void EmbeddedDatabase::SignInAnonymously(std::function<void(SignInResult)> done) {

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/online/HostedDatabase.h"
+#include "platform/online/RequestWorker.h"
 
 namespace engine {
 
@@ -34,11 +32,11 @@ class EmbeddedDatabase : public HostedDatabase {
   void RestGet(const std::string& restPath, std::function<void(ReadResult)> done) override;
 
   // Blocks until every request queued so far has run (tests, shutdown).
-  void WaitUntilIdle();
+  void WaitUntilIdle() { m_worker.WaitUntilIdle(); }
 
  private:
   using Job = std::function<void(SqliteTree*)>;  // null when the file could not be opened
-  void Enqueue(Job job);
+  void Enqueue(Job job) { m_worker.Enqueue(std::move(job)); }
   void Run();
 
   // Runs `work` on the worker and delivers its result to `done` on the main thread.
@@ -55,14 +53,8 @@ class EmbeddedDatabase : public HostedDatabase {
   }
 
   std::filesystem::path m_file;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_idle;
-  std::deque<Job> m_jobs;   // guarded by m_mutex
-  bool m_busy = false;      // guarded by m_mutex
-  bool m_stopping = false;  // guarded by m_mutex
-  std::string m_openError;  // worker thread only
-  std::thread m_worker;
+  std::string m_openError;      // worker thread only
+  RequestWorker<Job> m_worker;  // last: it stops before the members its jobs use go
 };
 
 }  // namespace engine

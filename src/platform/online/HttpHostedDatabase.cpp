@@ -273,51 +273,15 @@ struct HttpHostedDatabase::Connection {
 
 HttpHostedDatabase::HttpHostedDatabase(std::string rootAddress,
                                        std::filesystem::path credentialsFile)
-    : m_rootAddress(std::move(rootAddress)),
-      m_credentialsFile(std::move(credentialsFile)),
-      m_worker([this] { Run(); }) {}
-
-HttpHostedDatabase::~HttpHostedDatabase() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stopping = true;
-  }
-  m_wake.notify_all();
-  m_worker.join();
+    : m_rootAddress(std::move(rootAddress)), m_credentialsFile(std::move(credentialsFile)) {
+  m_worker.Start([this] { Run(); });
 }
 
-void HttpHostedDatabase::Enqueue(Job job) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobs.push_back(std::move(job));
-  }
-  m_wake.notify_one();
-}
-
-void HttpHostedDatabase::WaitUntilIdle() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
-}
+HttpHostedDatabase::~HttpHostedDatabase() { m_worker.Stop(); }
 
 void HttpHostedDatabase::Run() {
   Connection connection(m_rootAddress, m_credentialsFile);
-  while (true) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-      if (m_jobs.empty()) return;  // stopping, and everything queued has run
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
-      m_busy = true;
-    }
-    job(connection);
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_busy = false;
-    }
-    m_idle.notify_all();
-  }
+  m_worker.RunJobs([&connection](Job& job) { job(connection); });
 }
 
 void HttpHostedDatabase::SignInAnonymously(std::function<void(SignInResult)> done) {

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/online/DatabasePath.h"
 #include "platform/online/HostedDatabase.h"
+#include "platform/online/RequestWorker.h"
 
 namespace httplib {
 class Client;
@@ -43,12 +41,12 @@ class HttpHostedDatabase : public HostedDatabase {
   void RestGet(const std::string& restPath, std::function<void(ReadResult)> done) override;
 
   // Blocks until every request queued so far has run (tests, shutdown).
-  void WaitUntilIdle();
+  void WaitUntilIdle() { m_worker.WaitUntilIdle(); }
 
  private:
   struct Connection;  // the worker's client and account
   using Job = std::function<void(Connection&)>;
-  void Enqueue(Job job);
+  void Enqueue(Job job) { m_worker.Enqueue(std::move(job)); }
   void Run();
 
   // Runs `work` on the worker and delivers its result to `done` on the main thread.
@@ -75,13 +73,7 @@ class HttpHostedDatabase : public HostedDatabase {
 
   std::string m_rootAddress;
   std::filesystem::path m_credentialsFile;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::condition_variable m_idle;
-  std::deque<Job> m_jobs;   // guarded by m_mutex
-  bool m_busy = false;      // guarded by m_mutex
-  bool m_stopping = false;  // guarded by m_mutex
-  std::thread m_worker;
+  RequestWorker<Job> m_worker;  // last: it stops before the members its jobs use go
 };
 
 }  // namespace engine
