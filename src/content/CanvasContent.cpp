@@ -102,7 +102,7 @@ void BuildSettingsPanel(GameObject* menu) {
   settings->vibrationsToggle = vibration;
   MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {0, 50}, {200, 64})
       ->onClick.Add(settings, &SettingsUI::CloseSettings);
-  MakeButton(menu, "SettingsButton", "SETTINGS", {1.0f, 1.0f}, {-110, -50}, {180, 60}, kPanel)
+  MakeButton(menu, "SettingsButton", "SETTINGS", {1.0f, 1.0f}, {-110, -110}, {180, 60}, kPanel)
       ->onClick.Add(settings, &SettingsUI::OpenSettings);
 }
 
