@@ -113,7 +113,7 @@ GameObject* BuildProfileBar(GameObject* canvas) {
   auto* hud = root->AddComponent<HudUI>();
   hud->m_Parent = bar;
   hud->NicknameText = Label(bar, "Nickname", "", {0.0f, 0.5f}, {160, 0}, {300, 40}, 24);
-  hud->HighScoreText = Label(bar, "Highscore", "0", {0.5f, 0.5f}, {0, 0}, {200, 40}, 24);
+  hud->HighScoreText = Label(bar, "Highscore", "0", {0.0f, 0.5f}, {460, 0}, {200, 40}, 24);
   hud->CurrencyText = Label(bar, "Coins", "0", {1.0f, 0.5f}, {-300, 0}, {140, 40}, 24, kAccent);
   hud->PremiumText =
       Label(bar, "Gems", "0", {1.0f, 0.5f}, {-120, 0}, {140, 40}, 24, Color::Hex(0x3fd0e0));
