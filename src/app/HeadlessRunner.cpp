@@ -15,7 +15,7 @@
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
 #include "data/DataManager.h"
-#include "data/SaveInspector.h"
+#include "data/SaveViewer.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "pickups/CoinScript.h"
@@ -140,7 +140,7 @@ void HeadlessRunner::LoadData() {
     engine::Log::Error("<HeadlessRunner> the save data did not load; rounds run without saves");
     return;
   }
-  m_profileLine = SaveInspector::ProfileLine(DataManager::Instance()->gameData->playerData);
+  m_profileLine = SaveViewer::ProfileLine(DataManager::Instance()->gameData->playerData);
 }
 
 bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "data/DataManager.h"
-#include "data/SaveInspector.h"
+#include "data/SaveViewer.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 
@@ -24,12 +24,12 @@ std::string LoadProfileLine(engine::Engine& engine) {
     std::this_thread::sleep_for(std::chrono::duration<float>(kFrameTime));
   }
   if (!data->gameData) return "profile unavailable";
-  return SaveInspector::ProfileLine(data->gameData->playerData);
+  return SaveViewer::ProfileLine(data->gameData->playerData);
 }
 
 int PrintSave() {
   std::string json, error;
-  if (!SaveInspector::DecryptedText(
+  if (!SaveViewer::DecryptedText(
           engine::Device::PersistentDataPath().string() + DataManager::kDefaultFileName, json,
           error)) {
     std::fprintf(stderr, "sirens: %s\n", error.c_str());

@@ -6,7 +6,7 @@
 #include "data/GameData.h"
 
 // Support views of the saved data, for the headless runner and operators.
-class SaveInspector {
+class SaveViewer {
  public:
   // `profile coins=<n> gems=<n> highscore=<n> nickname="<text>"`, the nickname escaped so the
   // line stays one line whatever the player typed.

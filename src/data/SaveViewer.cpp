@@ -1,4 +1,4 @@
-#include "data/SaveInspector.h"
+#include "data/SaveViewer.h"
 
 #include <fmt/format.h>
 
@@ -21,13 +21,13 @@ std::string Quoted(const std::string& text) {
 }
 }  // namespace
 
-std::string SaveInspector::ProfileLine(const PlayerData& player) {
+std::string SaveViewer::ProfileLine(const PlayerData& player) {
   return fmt::format("profile coins={} gems={} highscore={} nickname={}", player.currency,
                      player.premiumCurrency, player.highscore, Quoted(player.nickname));
 }
 
-bool SaveInspector::DecryptedText(const std::filesystem::path& file, std::string& json,
-                                  std::string& error) {
+bool SaveViewer::DecryptedText(const std::filesystem::path& file, std::string& json,
+                               std::string& error) {
   std::error_code ec;
   const auto text =
       std::filesystem::is_regular_file(file, ec) ? engine::ReadWholeFile(file) : std::nullopt;
