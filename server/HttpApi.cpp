@@ -184,14 +184,29 @@ void HttpApi::WhoAmI(const httplib::Request& request, httplib::Response& respons
   Reply(response, 200, {{"userId", *user}});
 }
 
-void HttpApi::ReadNode(const httplib::Request& request, httplib::Response& response) {
-  const auto path = PathOf(request);
-  if (!path) return Fail(response, 400, "invalid database path");
+std::optional<engine::DatabasePath> HttpApi::ReadablePath(const httplib::Request& request,
+                                                          httplib::Response& response) {
+  auto path = PathOf(request);
+  if (!path) {
+    Fail(response, 400, "invalid database path");
+    return std::nullopt;
+  }
   bool forged = false;
   const auto user = UserOf(request, forged);
-  if (forged) return Fail(response, 401, "the token is not valid");
-  if (Verdict verdict = Check(Operation::Read, *path, user); !verdict.allowed())
-    return Fail(response, verdict);
+  if (forged) {
+    Fail(response, 401, "the token is not valid");
+    return std::nullopt;
+  }
+  if (Verdict verdict = Check(Operation::Read, *path, user); !verdict.allowed()) {
+    Fail(response, verdict);
+    return std::nullopt;
+  }
+  return path;
+}
+
+void HttpApi::ReadNode(const httplib::Request& request, httplib::Response& response) {
+  const auto path = ReadablePath(request, response);
+  if (!path) return;
 
   if (!request.has_param("orderBy")) {
     const TaggedValue node = m_store.Read(*path);
@@ -243,13 +258,8 @@ void HttpApi::WriteNode(const httplib::Request& request, httplib::Response& resp
 }
 
 void HttpApi::RestRead(const httplib::Request& request, httplib::Response& response) {
-  const auto path = PathOf(request);
-  if (!path) return Fail(response, 400, "invalid database path");
-  bool forged = false;
-  const auto user = UserOf(request, forged);
-  if (forged) return Fail(response, 401, "the token is not valid");
-  if (Verdict verdict = Check(Operation::Read, *path, user); !verdict.allowed())
-    return Fail(response, verdict);
+  const auto path = ReadablePath(request, response);
+  if (!path) return;
   Reply(response, 200, m_store.Read(*path).value);
 }
 

@@ -51,6 +51,11 @@ class HttpApi {
   // valid.
   std::optional<std::string> UserOf(const httplib::Request& request, bool& forged);
 
+  // The request's path when its caller may read it; otherwise answers the request (400, 401
+  // or 403) and yields nothing.
+  std::optional<engine::DatabasePath> ReadablePath(const httplib::Request& request,
+                                                   httplib::Response& response);
+
   void SignIn(const httplib::Request& request, httplib::Response& response);
   // Counts a sign-in of the address; false when it has had its share this minute.
   bool TakeSignIn(const std::string& address);
