@@ -425,8 +425,8 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::GatherContacts() {
   m_points.clear();
+  m_runs.clear();
   btDispatcher& dispatcher = m_bullet->dispatcher;
-  uint32_t order = 0;
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int count = m->getNumContacts();
@@ -449,17 +449,23 @@ void PhysicsWorld::GatherContacts() {
       point.separation = p.getDistance();
       point.thisCollider = a;
       point.otherCollider = b;
-      m_points.push_back({PairKey(*a, *b), order++, a, b, point, p.getAppliedImpulse()});
+      const uint64_t key = PairKey(*a, *b);
+      if (m_runs.empty() || m_runs.back().key != key)
+        m_runs.push_back({key, uint32_t(m_points.size()), 0, a, b});
+      ++m_runs.back().count;
+      m_points.push_back({point, p.getAppliedImpulse()});
     }
   }
-  std::sort(m_points.begin(), m_points.end(), [](const PointRecord& x, const PointRecord& y) {
-    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  // Sorting the runs by key and first point keeps each pair's points in the order Bullet gave
+  // them, as sorting the points would, at a fraction of the cost.
+  std::sort(m_runs.begin(), m_runs.end(), [](const PointRun& x, const PointRun& y) {
+    return x.key != y.key ? x.key < y.key : x.first < y.first;
   });
 
   m_pairs.clear();
   m_contactPool.clear();
-  for (size_t i = 0; i < m_points.size();) {
-    const PointRecord& first = m_points[i];
+  for (size_t i = 0; i < m_runs.size();) {
+    const PointRun& first = m_runs[i];
     PairRecord pair{first.key,
                     first.a,
                     first.b,
@@ -469,10 +475,11 @@ void PhysicsWorld::GatherContacts() {
                     uint32_t(m_contactPool.size()),
                     0,
                     Vec3(0.0f)};
-    for (; i < m_points.size() && m_points[i].key == pair.key; ++i) {
-      m_contactPool.push_back(m_points[i].point);
-      pair.impulseOnA += m_points[i].point.normal * m_points[i].impulse;
-    }
+    for (; i < m_runs.size() && m_runs[i].key == pair.key; ++i)
+      for (uint32_t k = m_runs[i].first; k < m_runs[i].first + m_runs[i].count; ++k) {
+        m_contactPool.push_back(m_points[k].point);
+        pair.impulseOnA += m_points[k].point.normal * m_points[k].impulse;
+      }
     pair.pointCount = uint32_t(m_contactPool.size()) - pair.firstPoint;
     m_pairs.push_back(pair);
   }

@@ -85,12 +85,15 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
 
   // One touching point between two colliders, oriented for the one with the lower id.
   struct PointRecord {
-    uint64_t key;
-    uint32_t order;
-    Collider* a;
-    Collider* b;
     ContactPoint point;
     float impulse;
+  };
+  // Consecutive points of one pair of colliders, as a manifold lists them.
+  struct PointRun {
+    uint64_t key;
+    uint32_t first, count;
+    Collider* a;
+    Collider* b;
   };
   // Two colliders touching (or overlapping, for triggers) during a step.
   struct PairRecord {
@@ -165,6 +168,7 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   std::vector<Collider*> m_standalone;    // static and trigger colliders
 
   std::vector<PointRecord> m_points;
+  std::vector<PointRun> m_runs;
   std::vector<ContactPoint> m_contactPool;
   std::vector<ContactPoint> m_flipped;
   std::vector<PairRecord> m_pairs;
