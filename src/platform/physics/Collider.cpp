@@ -25,6 +25,7 @@ Collider::Collider(const Collider& other)
       m_id(++g_nextColliderId) {
   // A private material stays private: the copy gets its own.
   if (m_materialIsPrivate && m_material) m_material = std::make_shared<PhysicMaterial>(*m_material);
+  UpdateEffectiveMaterial();
 }
 
 Collider::~Collider() { Collider::OnDisable(); }
@@ -62,6 +63,7 @@ void Collider::ShapeChanged() {
 void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
   m_material = std::move(material);
   m_materialIsPrivate = false;
+  UpdateEffectiveMaterial();
 }
 
 PhysicMaterial& Collider::material() {
@@ -70,12 +72,13 @@ PhysicMaterial& Collider::material() {
     copy.name += " (Instance)";
     m_material = std::make_shared<PhysicMaterial>(std::move(copy));
     m_materialIsPrivate = true;
+    UpdateEffectiveMaterial();
   }
   return *m_material;
 }
 
-const PhysicMaterial& Collider::effectiveMaterial() const {
-  return m_material ? *m_material : PhysicMaterial::Default();
+void Collider::UpdateEffectiveMaterial() {
+  m_effectiveMaterial = m_material ? m_material.get() : &PhysicMaterial::Default();
 }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ class Collider : public Component, public TransformObserver {
   // changing it affects no other collider.
   PhysicMaterial& material();
   // The material in effect.
-  const PhysicMaterial& effectiveMaterial() const;
+  const PhysicMaterial& effectiveMaterial() const { return *m_effectiveMaterial; }
 
   // The body this collider belongs to or follows; null for a static collider.
   Rigidbody* attachedRigidbody() const { return m_attachedBody; }
@@ -64,10 +64,14 @@ class Collider : public Component, public TransformObserver {
   // Where the collider lives in the Bullet world.
   enum class Home { None, Compound, Standalone };
 
+  void UpdateEffectiveMaterial();
+
   Vec3 m_center{0.0f};
   bool m_isTrigger = false;
   std::shared_ptr<PhysicMaterial> m_material;
   bool m_materialIsPrivate = false;
+  // m_material, or the default material: read for every contact point of every step.
+  const PhysicMaterial* m_effectiveMaterial = &PhysicMaterial::Default();
   uint32_t m_id;
 
   PhysicsWorld* m_world = nullptr;  // set while enabled

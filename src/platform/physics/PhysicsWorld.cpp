@@ -138,35 +138,44 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::RefreshFiltering() {
-  // New proxies pass the filter again, so pairs that are now ignored go and allowed ones come.
+  // New proxies pass the filter again, so pairs that are now ignored go and allowed ones come;
+  // the filter sees the layers the objects have now.
+  for (Rigidbody* body : m_bodies)
+    if (body->m_inBullet) body->SetFilterLayer(body->gameObject().layer());
+  for (Collider* c : m_standalone) SetFilterLayer(*c, c->gameObject().layer());
   btCollisionObjectArray& objects = m_bullet->world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) m_bullet->world.refreshBroadphaseProxy(objects[i]);
 }
 
+int PhysicsWorld::FilterWord(int layer, bool trigger, bool dynamic) {
+  return (layer << 2) | (trigger ? kFilterTrigger : 0) | (dynamic ? kFilterDynamic : 0);
+}
+
 bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const {
-  struct Info {
-    int layer;
-    const Rigidbody* body;
-    bool trigger;
-    bool dynamic;
+  // Runs for every overlapping pair of bounds in every step: it reads the filter word that the
+  // object was given as it joined or changed layer, and looks at colliders only for triggers.
+  auto isOurs = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kBodyKind || o.getUserIndex() == kColliderKind;
   };
-  auto describe = [](const btCollisionObject& o) -> Info {
-    if (o.getUserIndex() == kBodyKind) {
-      const auto* body = static_cast<const Rigidbody*>(o.getUserPointer());
-      return {body->gameObject().layer(), body, false, !body->isKinematic()};
-    }
-    if (o.getUserIndex() == kColliderKind) {
-      const auto* c = static_cast<const Collider*>(o.getUserPointer());
-      return {c->gameObject().layer(), c->attachedRigidbody(), c->isTrigger(), false};
-    }
-    return {0, nullptr, false, true};  // an object the runtime does not know
-  };
-  const Info x = describe(a);
-  const Info y = describe(b);
-  if (x.body && x.body == y.body) return false;  // parts of one body
-  if (!LayersCollide(x.layer, y.layer)) return false;
-  if (x.trigger || y.trigger) return x.body || y.body;  // a trigger reports what moves
-  return x.dynamic || y.dynamic;
+  // An object the runtime does not know counts as something that moves on layer 0.
+  const bool oursA = isOurs(a), oursB = isOurs(b);
+  const int x = oursA ? a.getUserIndex2() : FilterWord(0, false, true);
+  const int y = oursB ? b.getUserIndex2() : FilterWord(0, false, true);
+  if (!LayersCollide(x >> 2, y >> 2)) return false;
+  if ((x | y) & kFilterTrigger) {
+    // A trigger reports what moves, but never its own body.
+    auto bodyOf = [](const btCollisionObject& o, bool ours) -> const Rigidbody* {
+      if (!ours) return nullptr;
+      if (o.getUserIndex() == kBodyKind) return static_cast<const Rigidbody*>(o.getUserPointer());
+      return static_cast<const Collider*>(o.getUserPointer())->attachedRigidbody();
+    };
+    const Rigidbody* bodyA = bodyOf(a, oursA);
+    const Rigidbody* bodyB = bodyOf(b, oursB);
+    return bodyA != bodyB && (bodyA || bodyB);
+  }
+  // Two solid objects are never parts of one body: a body's solid colliders are one compound,
+  // and a solid collider outside it has no body.
+  return (x | y) & kFilterDynamic;
 }
 
 Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int childIndex) {
@@ -180,10 +189,20 @@ Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int chi
   return parts[size_t(childIndex)];
 }
 
+PhysicsWorld::ManifoldSide::ManifoldSide(const btCollisionObject* o)
+    : object(o),
+      perPoint(o->getUserIndex() == kBodyKind &&
+               static_cast<const Rigidbody*>(o->getUserPointer())->m_usesCompound),
+      single(perPoint ? nullptr : ResolveCollider(o, -1)) {}
+
 void PhysicsWorld::ApplyMaterials(btManifoldPoint& point, const btCollisionObject* a, int indexA,
                                   const btCollisionObject* b, int indexB) {
-  const Collider* ca = ResolveCollider(a, indexA);
-  const Collider* cb = ResolveCollider(b, indexB);
+  ApplyMaterials(point, a, ResolveCollider(a, indexA), b, ResolveCollider(b, indexB));
+}
+
+void PhysicsWorld::ApplyMaterials(btManifoldPoint& point, const btCollisionObject* a,
+                                  const Collider* ca, const btCollisionObject* b,
+                                  const Collider* cb) {
   if (!ca || !cb) return;
   const PhysicMaterial& ma = ca->effectiveMaterial();
   const PhysicMaterial& mb = cb->effectiveMaterial();
@@ -287,7 +306,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     object.forceActivationState(ISLAND_SLEEPING);
   }
   object.setCollisionFlags(flags);
-  c.m_layer = c.gameObject().layer();
+  SetFilterLayer(c, c.gameObject().layer());
   PlaceStandalone(c);
   AddToBullet(object);
   m_standalone.push_back(&c);
@@ -331,6 +350,11 @@ void PhysicsWorld::PlaceStandalone(Collider& c, bool beforeStep) {
     m_bullet->world.updateSingleAabb(&object);
 }
 
+void PhysicsWorld::SetFilterLayer(Collider& c, int layer) {
+  c.m_layer = layer;
+  c.m_object->setUserIndex2(FilterWord(layer, c.isTrigger(), false));
+}
+
 void PhysicsWorld::AddToBullet(btCollisionObject& object) {
   m_bullet->world.addCollisionObject(&object, btBroadphaseProxy::DefaultFilter,
                                      btBroadphaseProxy::AllFilter);
@@ -352,12 +376,12 @@ void PhysicsWorld::FollowLayerChanges() {
   // A new proxy passes the filter again with the object's new layer.
   for (Rigidbody* body : m_bodies)
     if (body->m_inBullet && body->gameObject().layer() != body->m_layer) {
-      body->m_layer = body->gameObject().layer();
+      body->SetFilterLayer(body->gameObject().layer());
       m_bullet->world.refreshBroadphaseProxy(body->m_body.get());
     }
   for (Collider* c : m_standalone)
     if (c->gameObject().layer() != c->m_layer) {
-      c->m_layer = c->gameObject().layer();
+      SetFilterLayer(*c, c->gameObject().layer());
       m_bullet->world.refreshBroadphaseProxy(c->m_object.get());
     }
 }
@@ -367,9 +391,13 @@ void PhysicsWorld::RefreshContactMaterials() {
   btDispatcher& dispatcher = m_bullet->dispatcher;
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    for (int j = 0; j < m->getNumContacts(); ++j) {
+    const int count = m->getNumContacts();
+    if (count == 0) continue;
+    const ManifoldSide side0(m->getBody0()), side1(m->getBody1());
+    for (int j = 0; j < count; ++j) {
       btManifoldPoint& p = m->getContactPoint(j);
-      ApplyMaterials(p, m->getBody0(), p.m_index0, m->getBody1(), p.m_index1);
+      ApplyMaterials(p, side0.object, side0.Resolve(p.m_index0), side1.object,
+                     side1.Resolve(p.m_index1));
     }
   }
 }
@@ -397,15 +425,18 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::GatherContacts() {
   m_points.clear();
+  m_runs.clear();
   btDispatcher& dispatcher = m_bullet->dispatcher;
-  uint32_t order = 0;
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    for (int j = 0; j < m->getNumContacts(); ++j) {
+    const int count = m->getNumContacts();
+    if (count == 0) continue;
+    const ManifoldSide side0(m->getBody0()), side1(m->getBody1());
+    for (int j = 0; j < count; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       if (p.getDistance() > kContactOffset) continue;
-      Collider* c0 = ResolveCollider(m->getBody0(), p.m_index0);
-      Collider* c1 = ResolveCollider(m->getBody1(), p.m_index1);
+      Collider* c0 = side0.Resolve(p.m_index0);
+      Collider* c1 = side1.Resolve(p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       // Bullet's normal points from body 1 to body 0; keep it pointing at the lower id.
       const bool zeroFirst = c0->physicsId() < c1->physicsId();
@@ -418,17 +449,23 @@ void PhysicsWorld::GatherContacts() {
       point.separation = p.getDistance();
       point.thisCollider = a;
       point.otherCollider = b;
-      m_points.push_back({PairKey(*a, *b), order++, a, b, point, p.getAppliedImpulse()});
+      const uint64_t key = PairKey(*a, *b);
+      if (m_runs.empty() || m_runs.back().key != key)
+        m_runs.push_back({key, uint32_t(m_points.size()), 0, a, b});
+      ++m_runs.back().count;
+      m_points.push_back({point, p.getAppliedImpulse()});
     }
   }
-  std::sort(m_points.begin(), m_points.end(), [](const PointRecord& x, const PointRecord& y) {
-    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  // Sorting the runs by key and first point keeps each pair's points in the order Bullet gave
+  // them, as sorting the points would, at a fraction of the cost.
+  std::sort(m_runs.begin(), m_runs.end(), [](const PointRun& x, const PointRun& y) {
+    return x.key != y.key ? x.key < y.key : x.first < y.first;
   });
 
   m_pairs.clear();
   m_contactPool.clear();
-  for (size_t i = 0; i < m_points.size();) {
-    const PointRecord& first = m_points[i];
+  for (size_t i = 0; i < m_runs.size();) {
+    const PointRun& first = m_runs[i];
     PairRecord pair{first.key,
                     first.a,
                     first.b,
@@ -438,10 +475,11 @@ void PhysicsWorld::GatherContacts() {
                     uint32_t(m_contactPool.size()),
                     0,
                     Vec3(0.0f)};
-    for (; i < m_points.size() && m_points[i].key == pair.key; ++i) {
-      m_contactPool.push_back(m_points[i].point);
-      pair.impulseOnA += m_points[i].point.normal * m_points[i].impulse;
-    }
+    for (; i < m_runs.size() && m_runs[i].key == pair.key; ++i)
+      for (uint32_t k = m_runs[i].first; k < m_runs[i].first + m_runs[i].count; ++k) {
+        m_contactPool.push_back(m_points[k].point);
+        pair.impulseOnA += m_points[k].point.normal * m_points[k].impulse;
+      }
     pair.pointCount = uint32_t(m_contactPool.size()) - pair.firstPoint;
     m_pairs.push_back(pair);
   }

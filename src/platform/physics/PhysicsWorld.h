@@ -77,15 +77,23 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // What a Bullet object's user index says it stands for.
   static constexpr int kBodyKind = 1;
   static constexpr int kColliderKind = 2;
+  // Its user index 2 holds the filter word: the layer it was filtered with, shifted left by 2,
+  // and these flags.
+  static constexpr int kFilterTrigger = 1;
+  static constexpr int kFilterDynamic = 2;
+  static int FilterWord(int layer, bool trigger, bool dynamic);
 
   // One touching point between two colliders, oriented for the one with the lower id.
   struct PointRecord {
-    uint64_t key;
-    uint32_t order;
-    Collider* a;
-    Collider* b;
     ContactPoint point;
     float impulse;
+  };
+  // Consecutive points of one pair of colliders, as a manifold lists them.
+  struct PointRun {
+    uint64_t key;
+    uint32_t first, count;
+    Collider* a;
+    Collider* b;
   };
   // Two colliders touching (or overlapping, for triggers) during a step.
   struct PairRecord {
@@ -113,6 +121,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // Bodies resting on something that goes or moves must not sleep on in the air.
   void WakeBodiesTouching(const btCollisionObject& object);
   void AddToBullet(btCollisionObject& object);
+  // Records the layer a standalone collider's Bullet object is filtered with.
+  static void SetFilterLayer(Collider& collider, int layer);
 
   // --- the step ---
   void Flush();
@@ -131,9 +141,21 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   void RefreshFiltering();
   // The collider behind a Bullet object and child shape index (null for foreign objects).
   static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
+  // One side of a manifold: its points all share one collider unless the side is a compound.
+  struct ManifoldSide {
+    explicit ManifoldSide(const btCollisionObject* object);
+    Collider* Resolve(int childIndex) const {
+      return perPoint ? ResolveCollider(object, childIndex) : single;
+    }
+    const btCollisionObject* object;
+    bool perPoint;
+    Collider* single;
+  };
   // Sets the combined friction and bounciness of a contact from the colliders' materials.
   static void ApplyMaterials(btManifoldPoint& point, const btCollisionObject* a, int indexA,
                              const btCollisionObject* b, int indexB);
+  static void ApplyMaterials(btManifoldPoint& point, const btCollisionObject* a, const Collider* ca,
+                             const btCollisionObject* b, const Collider* cb);
   bool LayersCollide(int a, int b) const { return (m_collisionMatrix[a] >> b) & 1u; }
 
   std::unique_ptr<Bullet> m_bullet;
@@ -146,6 +168,7 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   std::vector<Collider*> m_standalone;    // static and trigger colliders
 
   std::vector<PointRecord> m_points;
+  std::vector<PointRun> m_runs;
   std::vector<ContactPoint> m_contactPool;
   std::vector<ContactPoint> m_flipped;
   std::vector<PairRecord> m_pairs;

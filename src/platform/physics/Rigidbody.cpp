@@ -245,13 +245,18 @@ void Rigidbody::Rebuild() {
   m_body->updateInertiaTensor();
   ApplyConstraints();
   PlaceBodyAtTransform();
-  m_layer = gameObject().layer();
+  SetFilterLayer(gameObject().layer());
   m_world->dynamicsWorld().addRigidBody(m_body.get(), btBroadphaseProxy::DefaultFilter,
                                         btBroadphaseProxy::AllFilter);
   m_inBullet = true;
   ApplyGravity();  // after joining: the world sets gravity as it adds a body
   ApplyDamping(Time::fixedDeltaTime);
   m_body->activate(true);
+}
+
+void Rigidbody::SetFilterLayer(int layer) {
+  m_layer = layer;
+  m_body->setUserIndex2(PhysicsWorld::FilterWord(layer, false, !m_isKinematic));
 }
 
 void Rigidbody::PlaceBodyAtTransform() {

@@ -124,6 +124,8 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   void ApplyDamping(float dt);
   void ApplyGravity();
   void PlaceBodyAtTransform();
+  // Records the layer the Bullet object is filtered with.
+  void SetFilterLayer(int layer);
   void BeforeStep();
   void AfterStep();
   void KeepOnlyTwist();
