@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +13,17 @@
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
+
+// A moment in local time, for pinning the wall clock (save stamps, day keys).
+inline std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
 
 // A fresh engine with its own config and data folders and a seeded random source. After the
 // test the engine is torn down and no event may keep a binding.

@@ -29,15 +29,7 @@ void CountLoaded() {
 }
 
 // 2024-03-07 12:00 local time; a file "saved" `offset` away from it.
-engine::WallClock::TimePoint Noon() {
-  std::tm tm{};
-  tm.tm_year = 124;
-  tm.tm_mon = 2;
-  tm.tm_mday = 7;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+engine::WallClock::TimePoint Noon() { return LocalTime(2024, 3, 7, 12); }
 
 GameData Saved(int coins, std::chrono::system_clock::duration offset) {
   GameData data;

@@ -18,13 +18,7 @@ class GameOnServerTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 7;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    engine::WallClock::Pin(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
+    engine::WallClock::Pin(LocalTime(2024, 3, 7, 12));
     server = std::make_unique<TestServer>(folder() / "server");
     database = std::make_shared<engine::HttpHostedDatabase>(
         server->address(), engine::Device::PersistentDataPath() / "online-credentials.json");
