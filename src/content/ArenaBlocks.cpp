@@ -37,8 +37,7 @@ void AddGround(GameObject* block, float width, const Palette& palette) {
   block->SetTag("Ground");
   block->AddComponent<engine::BoxCollider>(Vec3(width, kGroundThickness, width),
                                            Vec3(0, -kGroundThickness * 0.5f, 0));
-  Shape(block, "Grass", MeshKind::Box, {0, -kGroundThickness * 0.5f, 0},
-        {width, kGroundThickness, width}, palette.ground);
+  Shape(block, "Grass", MeshKind::Quad, {0, 0, 0}, {width, 1, width}, palette.ground);
   Shape(block, "StreetX", MeshKind::Quad, {0, 0.01f, 0}, {width, 1, kStreetWidth}, palette.street);
   Shape(block, "StreetZ", MeshKind::Quad, {0, 0.01f, 0}, {kStreetWidth, 1, width}, palette.street);
   for (float d = -width * 0.5f + 5.0f; d < width * 0.5f; d += 10.0f) {
@@ -59,10 +58,17 @@ void AddObstacle(GameObject* block, const nlohmann::json& o, size_t index, const
   obstacle->AddComponent<engine::BoxCollider>(size, Vec3(0, size.y * 0.5f, 0));
   const engine::MaterialPtr& material =
       building ? palette.buildings[index % palette.buildings.size()] : palette.wall;
-  Shape(obstacle, "Body", MeshKind::Box, {0, size.y * 0.5f, 0}, size, material);
+  // Scenery takes no shadows but the ground's: from above they would barely show, and sparing
+  // its large surfaces the shadow lookup keeps the frame cheap on software renderers.
+  auto scenery = [obstacle](const char* name, Vec3 position, Vec3 scale,
+                            const engine::MaterialPtr& material) {
+    Shape(obstacle, name, MeshKind::Box, position, scale, material)
+        ->GetComponent<engine::MeshRenderer>()
+        ->receiveShadows = false;
+  };
+  scenery("Body", {0, size.y * 0.5f, 0}, size, material);
   if (building)  // a flat roof edge that reads well from above
-    Shape(obstacle, "Roof", MeshKind::Box, {0, size.y + 0.3f, 0},
-          {size.x * 0.8f, 0.6f, size.z * 0.8f}, palette.wall);
+    scenery("Roof", {0, size.y + 0.3f, 0}, {size.x * 0.8f, 0.6f, size.z * 0.8f}, palette.wall);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -18,6 +19,13 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr const char* kPauseSetting = "PauseOnFocusLoss";
 constexpr float kRumbleSeconds = 0.2f;
+
+// CPU time of every thread of the process (the software renderer's too), in milliseconds.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 float Percentile(std::vector<float> values, float q) {
   if (values.empty()) return 0.0f;
@@ -51,6 +59,7 @@ bool DesktopApp::Open(std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the ground's shadows darken each pixel once
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m_window = SDL_CreateWindow("Sirens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -170,6 +179,7 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
   engine.SetBackend(this);
   engine.SetInputSource(input ? input : m_input.get());
   Uint64 last = SDL_GetPerformanceCounter();
+  double lastCpuMs = ProcessCpuMs();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   int frames = 0, exitCode = 0;
   size_t nextShot = 0;
@@ -197,12 +207,15 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
       if (nextShot == m_options.screenshots.size()) quit = true;
     }
     SDL_GL_SwapWindow(m_window);
+    const double cpuMs = ProcessCpuMs();
     if (frames > 1) {  // the first frame includes start-up work
       m_frameMs.push_back(realDt * 1000.0f);
+      m_frameCpuMs.push_back(static_cast<float>(cpuMs - lastCpuMs));
       m_drawCalls.push_back(m_renderer->stats().drawCalls);
       m_uiCommands.push_back(m_view->drawCommands());
       m_maxInstances = std::max(m_maxInstances, m_renderer->stats().instances);
     }
+    lastCpuMs = cpuMs;
     if (m_options.maxFrames > 0 && frames >= m_options.maxFrames) quit = true;
   }
   if (m_options.printStats) PrintStats();
@@ -216,10 +229,12 @@ void DesktopApp::PrintStats() const {
   const int maxCalls = *std::max_element(m_drawCalls.begin(), m_drawCalls.end());
   const int maxUi = *std::max_element(m_uiCommands.begin(), m_uiCommands.end());
   std::printf(
-      "frames=%zu frame_ms_p50=%.2f frame_ms_p95=%.2f scene_draw_calls_max=%d "
+      "frames=%zu frame_ms_p50=%.2f frame_ms_p95=%.2f frame_cpu_ms_p50=%.2f "
+      "scene_draw_calls_max=%d "
       "ui_draw_commands_max=%d instances_max=%d last_frame_triangles=%d last_frame_sprites=%d\n",
-      m_frameMs.size(), Percentile(m_frameMs, 0.5f), Percentile(m_frameMs, 0.95f), maxCalls, maxUi,
-      m_maxInstances, m_renderer->stats().triangles, m_renderer->stats().sprites);
+      m_frameMs.size(), Percentile(m_frameMs, 0.5f), Percentile(m_frameMs, 0.95f),
+      Percentile(m_frameCpuMs, 0.5f), maxCalls, maxUi, m_maxInstances,
+      m_renderer->stats().triangles, m_renderer->stats().sprites);
 }
 
 }  // namespace engine::desktop

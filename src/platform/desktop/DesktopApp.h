@@ -87,6 +87,7 @@ class DesktopApp : private FrameBackend {
   int m_pixelWidth = 0;
   int m_pixelHeight = 0;
   std::vector<float> m_frameMs;
+  std::vector<float> m_frameCpuMs;  // the process's CPU time: steadier on a busy machine
   std::vector<int> m_drawCalls;
   std::vector<int> m_uiCommands;
   int m_maxInstances = 0;

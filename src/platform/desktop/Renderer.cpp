@@ -18,6 +18,8 @@ namespace {
 
 constexpr float kTrailLift = 0.03f;
 constexpr float kShadowDistance = 200.0f;
+// Where the ground's shadows are laid: above the streets and their markings.
+constexpr float kGroundShadowHeight = 0.03f;
 
 // Where a ray meets the ground plane y = 0 (its origin when it runs parallel or away).
 Vec3 OnGround(const Ray& ray) {
@@ -36,7 +38,7 @@ void AttributeFloats(GLuint index, GLint count, GLsizei stride, size_t offset, b
 
 Renderer::~Renderer() {
   for (MeshBuffers& m : m_meshes) {
-    for (Batch* b : {&m.opaque, &m.transparent}) {
+    for (Batch* b : m.batches()) {
       glDeleteVertexArrays(1, &b->vao);
       glDeleteBuffers(1, &b->instanceBuffer);
     }
@@ -56,9 +58,13 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string& error) {
   m_meshProgram = GlProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  m_groundProgram = GlProgram(shaders::kMeshVertex, shaders::kGroundFragment, "ground");
+  m_groundShadowProgram =
+      GlProgram(shaders::kGroundShadowVertex, shaders::kGroundShadowFragment, "ground shadow");
   m_depthProgram = GlProgram(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
   m_spriteProgram = GlProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
-  if (!m_meshProgram.valid() || !m_depthProgram.valid() || !m_spriteProgram.valid()) {
+  if (!m_meshProgram.valid() || !m_groundProgram.valid() || !m_groundShadowProgram.valid() ||
+      !m_depthProgram.valid() || !m_spriteProgram.valid()) {
     error = "the renderer's shaders do not build (see the log)";
     return false;
   }
@@ -87,8 +93,7 @@ void Renderer::CreateMesh(MeshKind kind) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                vertices.data(), GL_STATIC_DRAW);
   mesh.vertexCount = static_cast<GLsizei>(vertices.size());
-  CreateBatch(mesh, mesh.opaque);
-  CreateBatch(mesh, mesh.transparent);
+  for (Batch* batch : mesh.batches()) CreateBatch(mesh, *batch);
 }
 
 void Renderer::CreateBatch(MeshBuffers& mesh, Batch& batch) {
@@ -162,9 +167,9 @@ void Renderer::Render(const Engine& engine, int width, int height) {
     if (!screenCleared) {
       const Color& bg = camera->backgroundColor;
       glClearColor(bg.r, bg.g, bg.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
+      glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     screenCleared = true;
     RenderCamera(engine, *camera, screen, sceneWidth, sceneHeight);
@@ -216,10 +221,8 @@ Mat4 Renderer::ShadowView(const Camera& camera, const Vec3& lightDirection, floa
 void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& lightView,
                        float lightRadius) {
   for (MeshBuffers& m : m_meshes) {
-    for (Batch* b : {&m.opaque, &m.transparent}) {
-      b->instances.clear();
-      b->casters.clear();
-    }
+    for (Batch* b : m.batches()) b->instances.clear();
+    m.casters.clear();
   }
   // Bounding spheres against the camera's box and the shadow map's box.
   const Mat4 view = camera.worldToCameraMatrix();
@@ -260,7 +263,9 @@ void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& l
         const float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                           glm::length(Vec3(model[2]))});
         const bool transparent = mat.color.a < 0.999f;
-        Batch& batch = transparent ? mesh.transparent : mesh.opaque;
+        // Quads lie on the ground, which takes its shadows from DrawGroundShadows.
+        const bool shadowed = mr->receiveShadows && mr->mesh != MeshKind::Quad;
+        Batch& batch = transparent ? mesh.transparent : shadowed ? mesh.shadowed : mesh.plain;
         Instance instance{model, mat.color.ToVec4(), static_cast<float>(mat.shading), 0.0f};
         if (seen(centre, r)) {
           instance.depth = depth;
@@ -269,7 +274,7 @@ void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& l
         // A quad faces up from the ground: nothing lies under it to shade.
         if (!transparent && mr->castShadows && mat.shading == Shading::Lit &&
             mr->mesh != MeshKind::Quad && casts(centre, r))
-          batch.casters.push_back(instance);
+          mesh.casters.push_back(instance);
         if (mat.shading == Shading::Emissive) {
           const Vec3 scale = object->transform().lossyScale();
           const float size = std::max({scale.x, scale.z, 0.3f}) * 1.6f;
@@ -315,9 +320,11 @@ void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& l
 
 void Renderer::SortFrontToBack() {
   // Near surfaces first, so the depth test spares the shading of what they hide.
-  for (MeshBuffers& m : m_meshes)
-    std::sort(m.opaque.instances.begin(), m.opaque.instances.end(),
-              [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
+  for (MeshBuffers& m : m_meshes) {
+    for (Batch* b : {&m.shadowed, &m.plain})
+      std::sort(b->instances.begin(), b->instances.end(),
+                [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
+  }
 }
 
 void Renderer::RenderCamera(const Engine& engine, const Camera& camera, GLuint framebuffer,
@@ -340,19 +347,20 @@ void Renderer::RenderCamera(const Engine& engine, const Camera& camera, GLuint f
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
 
-  m_meshProgram.Use();
-  m_meshProgram.Set("uViewProjection", viewProjection);
-  m_meshProgram.Set("uLightViewProjection", lightViewProjection);
-  m_meshProgram.Set("uLightDirection", light.direction);
-  m_meshProgram.Set("uLightColor", light.color);
-  m_meshProgram.Set("uAmbient", light.ambient);
-  m_meshProgram.Set("uShadowStrength", light.shadows ? light.shadowStrength : 0.0f);
-  m_meshProgram.Set("uShadows", light.shadows ? 1 : 0);
+  for (const GlProgram* program : {&m_meshProgram, &m_groundProgram}) {
+    program->Use();
+    program->Set("uViewProjection", viewProjection);
+    program->Set("uLightViewProjection", lightViewProjection);
+    program->Set("uLightDirection", light.direction);
+    program->Set("uLightColor", light.color);
+    program->Set("uAmbient", light.ambient);
+    program->Set("uShadowStrength", light.shadows ? light.shadowStrength : 0.0f);
+  }
   m_meshProgram.Set("uShadowMap", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
   glDisable(GL_BLEND);
-  DrawMeshes(false);
+  DrawMeshes(false, light.shadows);
 
   m_spriteProgram.Use();
   m_spriteProgram.Set("uViewProjection", viewProjection);
@@ -362,10 +370,10 @@ void Renderer::RenderCamera(const Engine& engine, const Camera& camera, GLuint f
   glPolygonOffset(-1.0f, -4.0f);
   DrawSprites(m_trails, 0, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  if (light.shadows) DrawGroundShadows(viewProjection, light);
 
-  m_meshProgram.Use();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  DrawMeshes(true);
+  DrawMeshes(true, light.shadows);
 
   m_spriteProgram.Use();
   glDisable(GL_CULL_FACE);
@@ -387,18 +395,45 @@ void Renderer::DrawShadows(const Mat4& lightViewProjection) {
   glPolygonOffset(2.0f, 4.0f);
   m_depthProgram.Use();
   m_depthProgram.Set("uLightViewProjection", lightViewProjection);
-  for (MeshBuffers& mesh : m_meshes) {
-    Batch& batch = mesh.opaque;
-    if (batch.casters.empty()) continue;
-    Upload(batch, batch.casters);
-    glBindVertexArray(batch.vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
-                          static_cast<GLsizei>(batch.casters.size()));
-    ++m_stats.drawCalls;
-    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(batch.casters.size());
-  }
+  DrawCasters();
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawCasters() {
+  for (MeshBuffers& mesh : m_meshes) {
+    if (mesh.casters.empty()) continue;
+    // The plain batch's buffer is free until the camera's pass fills it.
+    Upload(mesh.plain, mesh.casters);
+    glBindVertexArray(mesh.plain.vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
+                          static_cast<GLsizei>(mesh.casters.size()));
+    ++m_stats.drawCalls;
+    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(mesh.casters.size());
+  }
   glBindVertexArray(0);
+}
+
+void Renderer::DrawGroundShadows(const Mat4& viewProjection, const SceneLight& light) {
+  if (light.direction.y > -0.05f) return;  // a grazing light: its shadows would run to infinity
+  // How much of an upward-facing lit surface's colour stays in shadow; the mesh shader's light
+  // model scales every colour alike, so one factor fits the whole ground.
+  const float facing = -light.direction.y;
+  const Vec3 direct = light.color * (facing * 0.7f);
+  const Vec3 shade =
+      (light.ambient + direct * (1.0f - light.shadowStrength)) / (light.ambient + direct);
+  m_groundShadowProgram.Use();
+  m_groundShadowProgram.Set("uViewProjection", viewProjection);
+  m_groundShadowProgram.Set("uLightDirection", light.direction);
+  m_groundShadowProgram.Set("uGroundHeight", kGroundShadowHeight);
+  m_groundShadowProgram.Set("uShade", shade);
+  glDisable(GL_CULL_FACE);  // a flattened mesh faces either way
+  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  DrawCasters();
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
@@ -411,17 +446,19 @@ void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void Renderer::DrawMeshes(bool transparent) {
+void Renderer::DrawMeshes(bool transparent, bool shadows) {
   for (MeshBuffers& mesh : m_meshes) {
-    Batch& batch = transparent ? mesh.transparent : mesh.opaque;
-    if (batch.instances.empty()) continue;
-    Upload(batch, batch.instances);
-    glBindVertexArray(batch.vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
-                          static_cast<GLsizei>(batch.instances.size()));
-    ++m_stats.drawCalls;
-    m_stats.instances += static_cast<int>(batch.instances.size());
-    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(batch.instances.size());
+    for (Batch* batch : mesh.batches()) {
+      if ((batch == &mesh.transparent) != transparent || batch->instances.empty()) continue;
+      (shadows && batch == &mesh.shadowed ? m_meshProgram : m_groundProgram).Use();
+      Upload(*batch, batch->instances);
+      glBindVertexArray(batch->vao);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
+                            static_cast<GLsizei>(batch->instances.size()));
+      ++m_stats.drawCalls;
+      m_stats.instances += static_cast<int>(batch->instances.size());
+      m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(batch->instances.size());
+    }
   }
   glBindVertexArray(0);
 }
@@ -462,10 +499,10 @@ void Renderer::Resize(TargetBuffers& t, int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, t.color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -496,7 +533,7 @@ void Renderer::DrawIntoTexture(const Engine& engine, const Camera& camera) {
   glViewport(0, 0, texture.width(), texture.height());
   const Color& bg = camera.backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   RenderCamera(engine, camera, target.framebuffer, texture.width(), texture.height());
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -67,13 +67,15 @@ class Renderer {
     GLuint instanceBuffer = 0;
     size_t capacity = 0;
     std::vector<Instance> instances;  // seen by the camera
-    std::vector<Instance> casters;    // inside the shadow map's box
   };
   struct MeshBuffers {
     GLuint vertexBuffer = 0;
     GLsizei vertexCount = 0;
-    Batch opaque;
-    Batch transparent;
+    Batch shadowed;                 // opaque, looks up the shadow map
+    Batch plain;                    // opaque, drawn fully lit
+    Batch transparent;              // blended, fully lit
+    std::vector<Instance> casters;  // inside the shadow map's box
+    std::array<Batch*, 3> batches() { return {&shadowed, &plain, &transparent}; }
   };
   struct TargetBuffers {
     std::weak_ptr<RenderTexture> texture;
@@ -104,7 +106,11 @@ class Renderer {
   void Resize(TargetBuffers& buffers, int width, int height);
   void SortFrontToBack();
   void DrawShadows(const Mat4& lightViewProjection);
-  void DrawMeshes(bool transparent);
+  // Every shadow caster, drawn by the program in use.
+  void DrawCasters();
+  void DrawMeshes(bool transparent, bool shadows);
+  // The shadows on the ground: every caster flattened onto it along the light.
+  void DrawGroundShadows(const Mat4& viewProjection, const SceneLight& light);
   void Upload(Batch& batch, const std::vector<Instance>& instances);
   void DrawSprites(const std::vector<SpriteVertex>& vertices, int style, bool additive);
   void DrawIntoTexture(const Engine& engine, const Camera& camera);
@@ -112,11 +118,14 @@ class Renderer {
 
   std::array<MeshBuffers, kMeshKinds> m_meshes{};
   GlProgram m_meshProgram;
+  GlProgram m_groundProgram;
+  GlProgram m_groundShadowProgram;
   GlProgram m_depthProgram;
   GlProgram m_spriteProgram;
   GLuint m_shadowFramebuffer = 0;
   GLuint m_shadowTexture = 0;
-  int m_shadowSize = 1024;
+  // Only objects look the map up (the ground takes flattened shadows), so it can be coarse.
+  int m_shadowSize = 512;
   GLuint m_spriteVao = 0;
   GLuint m_spriteBuffer = 0;
   size_t m_spriteCapacity = 0;

@@ -3,7 +3,7 @@
 namespace engine::desktop::shaders {
 
 // Instanced, flat-shaded meshes lit by one directional light with a shadow map. Faces are flat,
-// so the light is worked out per vertex; the fragments only look up the shadow (one filtered
+// so the light is worked out once per face; the fragments only look up the shadow (one filtered
 // tap compares 2x2 texels), which keeps a software renderer fast.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -20,8 +20,8 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
-out vec4 vBase;       // the colour in full shadow
-out vec3 vDirect;     // what the light adds where it reaches
+flat out vec4 vBase;       // the colour in full shadow
+flat out vec3 vDirect;     // what the light adds where it reaches
 out vec3 vShadowPosition;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -45,16 +45,60 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec4 vBase;
-in vec3 vDirect;
+flat in vec4 vBase;
+flat in vec3 vDirect;
 in vec3 vShadowPosition;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 out vec4 fragColor;
 void main() {
-  float lit = 1.0;
-  if (uShadows == 1) lit = texture(uShadowMap, vShadowPosition - vec3(0.0, 0.0, 0.0015));
+  float lit = texture(uShadowMap, vShadowPosition - vec3(0.0, 0.0, 0.0015));
   fragColor = vec4(vBase.rgb + vDirect * lit, vBase.a);
+}
+)";
+
+// The ground: flat surfaces at the foot of everything, drawn fully lit. The shadows that fall on
+// them are laid over afterwards (kGroundShadow*), which spares every ground pixel a shadow-map
+// lookup: on a software renderer that lookup costs as much as the rest of the pixel.
+inline constexpr const char* kGroundFragment = R"(#version 330 core
+flat in vec4 vBase;
+flat in vec3 vDirect;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vBase.rgb + vDirect, vBase.a);
+}
+)";
+
+// A shadow caster flattened along the light onto the ground plane: exactly the shadow it casts
+// there. Only its faces turned to the light are laid down (they cover a convex mesh's shadow
+// once); the others are moved out of view. Blended as a product with the ground's colour; the
+// stencil darkens each pixel once where shadows of several casters overlap.
+inline constexpr const char* kGroundShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform float uGroundHeight;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  if (dot(mat3(model) * aNormal, uLightDirection) >= 0.0) {
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    return;
+  }
+  vec3 world = (model * vec4(aPosition, 1.0)).xyz;
+  world -= uLightDirection * ((world.y - uGroundHeight) / uLightDirection.y);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kGroundShadowFragment = R"(#version 330 core
+uniform vec3 uShade;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(uShade, 1.0);
 }
 )";
 

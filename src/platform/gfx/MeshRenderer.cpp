@@ -9,6 +9,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : ComponentOf(other),
       mesh(other.mesh),
       castShadows(other.castShadows),
+      receiveShadows(other.receiveShadows),
       m_material(other.m_material) {}
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material) {

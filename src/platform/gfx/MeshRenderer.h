@@ -21,6 +21,9 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
 
   MeshKind mesh = MeshKind::Box;
   bool castShadows = true;
+  // Whether shadows of other objects darken it. Flat quads on the ground always take theirs
+  // (laid on the ground plane); sparing the other big surfaces keeps software rendering fast.
+  bool receiveShadows = true;
 
   const MaterialPtr& sharedMaterial() const { return m_material; }
   void SetSharedMaterial(MaterialPtr material);
