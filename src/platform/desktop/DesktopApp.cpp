@@ -153,13 +153,25 @@ void DesktopApp::HandleEvents(bool& quit) {
 
 void DesktopApp::Draw() { DrawEverything(); }
 
+// The driver draws a frame while the game works out the next one: a frame is handed to the
+// driver (flushed) at once but only shown at the next frame's draw, after the game logic and
+// the interface's layout, so that the two do not wait for each other.
 void DesktopApp::DrawEverything() {
-  m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
   m_view->BeginFrame();
   m_view->DrawVideo(*m_engine);
   m_view->DrawCanvases(*m_engine);
   if (m_paused && m_view->DrawPauseScreen()) m_resumeAsked = true;
+  ShowLastFrame();
+  m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
   m_view->Render();
+  glFlush();
+  m_frameWaiting = true;
+}
+
+void DesktopApp::ShowLastFrame() {
+  if (!m_frameWaiting) return;
+  SDL_GL_SwapWindow(m_window);
+  m_frameWaiting = false;
 }
 
 bool DesktopApp::TakeScreenshot(const std::string& path) {
@@ -206,7 +218,6 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
       if (!TakeScreenshot(m_options.screenshots[nextShot++].path)) exitCode = 1;
       if (nextShot == m_options.screenshots.size()) quit = true;
     }
-    SDL_GL_SwapWindow(m_window);
     const double cpuMs = ProcessCpuMs();
     if (frames > 1) {  // the first frame includes start-up work
       m_frameMs.push_back(realDt * 1000.0f);

@@ -68,6 +68,7 @@ class DesktopApp : private FrameBackend {
  private:
   void Draw() override;
   void DrawEverything();
+  void ShowLastFrame();
   void HandleEvents(bool& quit);
   void UpdateScreenSize();
   bool TakeScreenshot(const std::string& path);
@@ -84,6 +85,7 @@ class DesktopApp : private FrameBackend {
   Engine* m_engine = nullptr;
   bool m_paused = false;
   bool m_resumeAsked = false;
+  bool m_frameWaiting = false;  // drawn, not yet shown
   int m_pixelWidth = 0;
   int m_pixelHeight = 0;
   std::vector<float> m_frameMs;
