@@ -1,0 +1,86 @@
+// The windowed game's pause, in a real SDL window under Xvfb (see tests/CMakeLists.txt).
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "EngineFixture.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+using engine::desktop::DesktopApp;
+using engine::desktop::DesktopOptions;
+
+struct Counter : engine::ComponentOf<Counter> {
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+void PushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+void PushFocusLost() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+}
+
+// Resumes the way a player does, from the timer's thread while the pause screen shows.
+Uint32 PressReturn(Uint32, void*) {
+  PushKey(SDLK_RETURN);
+  return 0;
+}
+
+class DesktopAppTest : public EngineTest {};
+
+// Frames run on real time, so a pause that leaked into the game would show in its clock.
+TEST_F(DesktopAppTest, PauseHoldsTheWholeSimulationUntilThePlayerResumes) {
+  constexpr Uint32 kPauseMs = 600;
+  struct Case {
+    const char* name;
+    void (*pause)();
+  };
+  for (const Case& c :
+       {Case{"P key", [] { PushKey(SDLK_p); }}, Case{"focus lost", PushFocusLost}}) {
+    SCOPED_TRACE(c.name);
+    RestartEngine();
+    auto* counter = engine::GameObject::Create("Counter")->AddComponent<Counter>();
+    DesktopOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.vsync = false;
+    options.maxFrames = 30;
+    DesktopApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.Open(error)) << error;
+    int frames = 0;
+    app.afterFrame = [&](engine::Engine&) {
+      if (++frames != 10) return;
+      c.pause();
+      SDL_AddTimer(kPauseMs, PressReturn, nullptr);
+    };
+    engine::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(app.Run(engine()), 0);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_TRUE(log.Contains("<DesktopApp>: paused"));
+    EXPECT_TRUE(log.Contains("<DesktopApp>: resumed"));
+    EXPECT_FALSE(app.paused());
+    EXPECT_EQ(counter->updates, 30);
+    EXPECT_GE(wall, kPauseMs / 1000.0);
+    EXPECT_LT(engine::Time::unscaledTime, wall - kPauseMs / 1000.0 + 0.05)
+        << "the paused time reached the game's clock";
+  }
+}
+
+}  // namespace
