@@ -57,11 +57,14 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string& error) {
-  m_meshProgram = GlProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
-  m_groundProgram = GlProgram(shaders::kMeshVertex, shaders::kGroundFragment, "ground");
-  m_groundShadowProgram =
-      GlProgram(shaders::kGroundShadowVertex, shaders::kGroundShadowFragment, "ground shadow");
-  m_depthProgram = GlProgram(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
+  using shaders::Instanced;
+  const std::string meshVertex = Instanced(shaders::kMeshVertex);
+  m_meshProgram = GlProgram(meshVertex.c_str(), shaders::kMeshFragment, "mesh");
+  m_groundProgram = GlProgram(meshVertex.c_str(), shaders::kGroundFragment, "ground");
+  m_groundShadowProgram = GlProgram(Instanced(shaders::kGroundShadowVertex).c_str(),
+                                    shaders::kGroundShadowFragment, "ground shadow");
+  m_depthProgram =
+      GlProgram(Instanced(shaders::kDepthVertex).c_str(), shaders::kDepthFragment, "depth");
   m_spriteProgram = GlProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
   if (!m_meshProgram.valid() || !m_groundProgram.valid() || !m_groundShadowProgram.valid() ||
       !m_depthProgram.valid() || !m_spriteProgram.valid()) {

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <string>
+
 namespace engine::desktop::shaders {
 
-// Instanced, flat-shaded meshes lit by one directional light with a shadow map. Faces are flat,
-// so the light is worked out once per face; the fragments only look up the shadow (one filtered
-// tap compares 2x2 texels), which keeps a software renderer fast.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// What every instanced mesh's vertex shader reads: the mesh's vertex and the instance's
+// placement. The vertex shaders below are bodies that get it in front (`Instanced`).
+inline constexpr const char* kInstancedInputs = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
+mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }
+)";
+
+inline std::string Instanced(const char* body) { return std::string(kInstancedInputs) + body; }
+
+// Instanced, flat-shaded meshes lit by one directional light with a shadow map. Faces are flat,
+// so the light is worked out once per face; the fragments only look up the shadow (one filtered
+// tap compares 2x2 texels), which keeps a software renderer fast.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in float iShading;
 uniform mat4 uViewProjection;
@@ -24,7 +34,7 @@ flat out vec4 vBase;       // the colour in full shadow
 flat out vec3 vDirect;     // what the light adds where it reaches
 out vec3 vShadowPosition;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat4 model = InstanceModel();
   vec4 world = model * vec4(aPosition, 1.0);
   gl_Position = uViewProjection * world;
   vec4 light = uLightViewProjection * world;
@@ -72,18 +82,12 @@ void main() {
 // there. Only its faces turned to the light are laid down (they cover a convex mesh's shadow
 // once); the others are moved out of view. Blended as a product with the ground's colour; the
 // stencil darkens each pixel once where shadows of several casters overlap.
-inline constexpr const char* kGroundShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
+inline constexpr const char* kGroundShadowVertex = R"(
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform float uGroundHeight;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat4 model = InstanceModel();
   if (dot(mat3(model) * aNormal, uLightDirection) >= 0.0) {
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
     return;
@@ -102,15 +106,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
+inline constexpr const char* kDepthVertex = R"(
 uniform mat4 uLightViewProjection;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat4 model = InstanceModel();
   gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
 }
 )";
