@@ -395,9 +395,14 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  FindGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   for (GameObject* o : m_objects)
     if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
-  return out;
 }
 
 // ------------------------------------------------------------------------------------- scenes

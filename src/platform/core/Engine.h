@@ -91,6 +91,8 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The same into `out` (cleared first), for callers that keep the list between frames.
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (GameObject* o : m_objects)
