@@ -64,18 +64,25 @@ void BM_StressRoundFrame(benchmark::State& state) {
   engine::Engine& engine = runner->engine();
   FrameStats stats;
   size_t quietFrames = 0, quietAllocations = 0;
+  bool spawnedLastFrame = true;
   for (auto _ : state) {
     const size_t objects = engine.objects().size();
     const size_t live = engine::Object::LiveCount();
+    const uint64_t created = engine::Object::CreatedCount();
     const size_t allocations = bench::AllocationCount();
     const auto start = Clock::now();
     runner->Frame();
     stats.Add(Clock::now() - start);
-    // A frame that created or removed no object is a frame without spawns.
-    if (engine.objects().size() == objects && engine::Object::LiveCount() == live) {
+    // A frame without spawns creates or removes no object (not even one made and gone again),
+    // and follows a frame that created none: new objects start and join the physics in the
+    // frame after the one that made them.
+    const bool spawned = engine::Object::CreatedCount() != created;
+    if (!spawned && !spawnedLastFrame && engine.objects().size() == objects &&
+        engine::Object::LiveCount() == live) {
       ++quietFrames;
       quietAllocations += bench::AllocationCount() - allocations;
     }
+    spawnedLastFrame = spawned;
   }
   Report(state, stats);
   state.counters["quiet_frames"] = static_cast<double>(quietFrames);

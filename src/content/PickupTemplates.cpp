@@ -25,9 +25,8 @@ GameObject* Pickup(const char* name, const nlohmann::json& t, bool premium, engi
   body->SetMass(0.1f);
   body->SetAngularDrag(5.0f);
   pickup->AddComponent<engine::SphereCollider>(0.35f);
-  GameObject* reach = GameObject::Create("Reach", pickup);
-  reach->SetLayer(kPickupLayer);
-  reach->AddComponent<engine::SphereCollider>(1.6f)->SetIsTrigger(true);
+  // The reach sits on the pickup itself, so that it reports to the coin with or without a body.
+  pickup->AddComponent<engine::SphereCollider>(1.6f)->SetIsTrigger(true);
   Shape(pickup, "Look", mesh, Vec3(0), Vec3(0.9f, 0.25f, 0.9f),
         engine::MakeMaterial(color, engine::Shading::Emissive, name));
   GameObject* marker =

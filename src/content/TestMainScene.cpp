@@ -60,6 +60,7 @@ void Loop(GameObject* car, const engine::AudioClipPtr& clip, float volume) {
 // The round's additions to the police car templates: crash rules, loot and the wreck effect.
 void DecoratePoliceCar(GameObject* car, const json& police, const PickupTemplates& pickups) {
   if (car->GetComponent<CopCarScript>()) return;
+  car->SetLayer(kPoliceLayer);
   if (GameObject* zone = car->FindChild("NearMissZone")) zone->SetLayer(kNearMissLayer);
   auto* explode = car->AddComponent<CarExplodeScript>();
   if (auto* ai = car->GetComponent<AICarController>()) explode->scripts.push_back(ai);
@@ -130,7 +131,10 @@ void BuildArena(const json& scene) {
   arena->SetActive(false);
   auto* manager = arena->AddComponent<ArenaManager>();
   const auto blocks = BuildArenaBlockTemplates(t, scene.at("colors"));
-  for (size_t p = 0; p < blocks.size(); ++p) manager->arenaBlockTemplates[p] = blocks[p];
+  for (size_t p = 0; p < blocks.size(); ++p) {
+    blocks[p]->SetLayer(kGroundLayer);  // the slab; its buildings and walls keep their own
+    manager->arenaBlockTemplates[p] = blocks[p];
+  }
   manager->m_ArenaBlockWidth = Get<int>(t, "blockWidth");
   manager->TimeBetweenRecalculations = Get<float>(t, "timeBetweenRecalculations");
   arena->SetActive(true);
@@ -197,12 +201,15 @@ void BuildLight() {
   sun->AddComponent<engine::Light>();
 }
 
-// Pairs that never need to meet: fewer contacts to work through in crowded rounds.
+// Pairs that never need to meet: fewer contacts to work through in crowded rounds. A near-miss
+// zone is there for the player's car; the police cars and the ground never concern it.
 void SetUpLayers() {
   engine::Physics::IgnoreLayerCollision(kPickupLayer, kPickupLayer);
   engine::Physics::IgnoreLayerCollision(kPickupLayer, kNearMissLayer);
   engine::Physics::IgnoreLayerCollision(kNearMissLayer, kNearMissLayer);
   engine::Physics::IgnoreLayerCollision(kNearMissLayer, kWreckingLayer);
+  engine::Physics::IgnoreLayerCollision(kNearMissLayer, kGroundLayer);
+  engine::Physics::IgnoreLayerCollision(kNearMissLayer, kPoliceLayer);
 }
 
 void BuildTestMainScene() {

@@ -65,11 +65,14 @@ void CoinScript::Update() {
 }
 
 void CoinScript::OnCollisionEnter(const engine::Collision& collision) {
-  if (!collision.gameObject || !collision.gameObject->CompareTag("Ground")) return;
+  if (m_HasLanded || !collision.gameObject || !collision.gameObject->CompareTag("Ground")) return;
   m_HasLanded = true;
   if (m_LandingIndicator) m_LandingIndicator->SetActive(false);
-  // From here on only the pull moves it: physics would only fight the pull.
-  if (auto* body = GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
+  // From here on only the pull moves it and only its reach still meets the car: the body and
+  // the solid collider leave, so the coins lying around cost the physics almost nothing.
+  if (auto* body = GetComponent<engine::Rigidbody>()) engine::Destroy(body);
+  for (engine::Collider* collider : gameObject().GetComponents<engine::Collider>())
+    if (!collider->isTrigger()) engine::Destroy(collider);
 }
 
 void CoinScript::OnTriggerEnter(engine::Collider& other) {

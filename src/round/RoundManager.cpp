@@ -112,11 +112,11 @@ engine::Vec3 RoundManager::GetRandomPosition360Degrees(const engine::Transform& 
 }
 
 engine::GameObject* RoundManager::SpawnObject(const engine::GameObject& original,
-                                              const engine::Vec3& pos) {
+                                              const engine::Vec3& pos, bool recount) {
   engine::GameObject* copy = engine::Instantiate(original, pos, original.transform().rotation());
   if (ObjectsParent) copy->SetParent(ObjectsParent.Get(), true);
   engine::Log::Info("Spawned Object: " + copy->name());
-  if (copy->CompareTag(Tags::COPCAR_TAG)) m_NumOfCopsActive = CountLiveCops();
+  if (recount && copy->CompareTag(Tags::COPCAR_TAG)) m_NumOfCopsActive = CountLiveCops();
   return copy;
 }
 
@@ -208,12 +208,16 @@ void RoundManager::SpawnCopDeadAheadIfIdle(float dt) {
 // 40 to 140 units around the player so that the new cars do not land on one another.
 void RoundManager::HoldCopCount() {
   if (!m_Player) return;
-  while (m_NumOfCopsActive < m_HeldCopCount) {
+  // The missing cars come all at once, counted once: a crowded round refills many in a frame.
+  const int missing = m_HeldCopCount - m_NumOfCopsActive;
+  if (missing <= 0) return;
+  for (int i = 0; i < missing; ++i) {
     engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart);
-    if (!cop) return;
+    if (!cop) break;
     const float distance = m_Random.Range(40.0f, 140.0f);
-    SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), distance));
+    SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), distance), false);
   }
+  m_NumOfCopsActive = CountLiveCops();
 }
 
 void RoundManager::ReArmTimers() {

@@ -109,7 +109,9 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
 
  private:
   engine::Vec3 GetRandomPosition360Degrees(const engine::Transform& trans, float distance);
-  engine::GameObject* SpawnObject(const engine::GameObject& original, const engine::Vec3& pos);
+  // `recount`: update the count of police cars in play when the copy is one.
+  engine::GameObject* SpawnObject(const engine::GameObject& original, const engine::Vec3& pos,
+                                  bool recount = true);
   void ReArmTimers();
   void PayOut();
   void DestroyRoundObjects();

@@ -48,10 +48,11 @@ void ChaseSounds::Update() {
   }
 
   float nearest = std::numeric_limits<float>::max();
-  if (driving)
-    for (const engine::GameObject* cop : engine.FindGameObjectsWithTag(Tags::COPCAR_TAG))
-      if (cop->activeInHierarchy())
-        nearest = std::min(nearest, glm::distance(cop->transform().position(), m_lastPosition));
+  if (driving) {
+    engine.FindGameObjectsWithTag(Tags::COPCAR_TAG, m_cops);
+    for (const engine::GameObject* cop : m_cops)
+      nearest = std::min(nearest, glm::distance(cop->transform().position(), m_lastPosition));
+  }
   if (engine::AudioSource* s = sirenSource.Get()) {
     const float level = driving ? SirenLevelAt(nearest) : 0.0f;
     s->volume = sirenVolume * level * effects;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 
@@ -35,4 +37,5 @@ class ChaseSounds : public engine::ComponentOf<ChaseSounds> {
   engine::Vec3 m_lastPosition{0.0f};
   bool m_hasLastPosition = false;
   float m_speed = 0.0f;
+  std::vector<engine::GameObject*> m_cops;  // kept between frames: no allocation per frame
 };

@@ -3,6 +3,7 @@
 #include <any>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -42,6 +43,11 @@ class Component : public Object {
 
   // A field-by-field copy, for templates; ComponentOf<T> provides it.
   virtual std::unique_ptr<Component> Clone() const = 0;
+
+  // Which per-frame methods the class overrides, so that the engine calls only those;
+  // ComponentOf<T> works it out.
+  enum FrameCallback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+  virtual unsigned FrameCallbacks() const { return kUpdate | kLateUpdate | kFixedUpdate; }
   // Rewrites references to objects of a template into references to their copies.
   virtual void RemapReferences(const RefRemap& /*remap*/) {}
 
@@ -86,6 +92,13 @@ class ComponentOf : public Base {
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  unsigned FrameCallbacks() const override {
+    // A method that no class below Component overrides still has Component's type.
+    using Plain = void (Component::*)();
+    return (std::is_same_v<decltype(&Derived::Update), Plain> ? 0u : Component::kUpdate) |
+           (std::is_same_v<decltype(&Derived::LateUpdate), Plain> ? 0u : Component::kLateUpdate) |
+           (std::is_same_v<decltype(&Derived::FixedUpdate), Plain> ? 0u : Component::kFixedUpdate);
   }
 };
 

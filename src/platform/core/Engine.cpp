@@ -75,8 +75,8 @@ void Engine::Frame(float realDt) {
 
   // 5. Update.
   JoinPending();
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    Component* c = m_components[i];
+  for (size_t i = 0; i < m_updaters.size(); ++i) {
+    Component* c = m_updaters[i];
     if (c->m_started && c->isActiveAndEnabled()) c->Update();
   }
 
@@ -84,8 +84,8 @@ void Engine::Frame(float realDt) {
   ResumeRoutines();
 
   // 7. LateUpdate.
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    Component* c = m_components[i];
+  for (size_t i = 0; i < m_lateUpdaters.size(); ++i) {
+    Component* c = m_lateUpdaters[i];
     if (c->m_started && c->isActiveAndEnabled()) c->LateUpdate();
   }
 
@@ -107,8 +107,8 @@ void Engine::RunFixedSteps() {
     Time::fixedTime += step;
     Time::inFixedStep = true;
     Time::deltaTime = step;
-    for (size_t i = 0; i < m_components.size(); ++i) {
-      Component* c = m_components[i];
+    for (size_t i = 0; i < m_fixedUpdaters.size(); ++i) {
+      Component* c = m_fixedUpdaters[i];
       if (c->m_started && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (FixedStepSystem* system : m_fixedSystems) system->Step(step);
@@ -135,7 +135,12 @@ void Engine::StartPending() {
 
 void Engine::JoinPending() {
   if (m_joining.empty()) return;
-  m_components.insert(m_components.end(), m_joining.begin(), m_joining.end());
+  for (Component* c : m_joining) {
+    const unsigned callbacks = c->FrameCallbacks();
+    if (callbacks & Component::kUpdate) m_updaters.push_back(c);
+    if (callbacks & Component::kLateUpdate) m_lateUpdaters.push_back(c);
+    if (callbacks & Component::kFixedUpdate) m_fixedUpdaters.push_back(c);
+  }
   m_joining.clear();
 }
 
@@ -356,7 +361,9 @@ void Engine::RemoveMarked() {
   }
 
   auto isDoomed = [](Component* c) { return c->m_destroyed; };
-  EraseIf(m_components, isDoomed);
+  EraseIf(m_updaters, isDoomed);
+  EraseIf(m_lateUpdaters, isDoomed);
+  EraseIf(m_fixedUpdaters, isDoomed);
   EraseIf(m_joining, isDoomed);
   EraseIf(m_startQueue, isDoomed);
   EraseIf(m_objects, [](GameObject* o) { return o->m_destroyed; });
@@ -395,9 +402,14 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  FindGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   for (GameObject* o : m_objects)
     if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
-  return out;
 }
 
 // ------------------------------------------------------------------------------------- scenes

@@ -91,6 +91,8 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The same into `out` (cleared first), for callers that keep the list between frames.
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (GameObject* o : m_objects)
@@ -171,10 +173,11 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> m_roots;      // the scene's root objects
   std::vector<std::unique_ptr<GameObject>> m_templates;  // template roots
   std::vector<GameObject*> m_objects;                    // every scene object, creation order
-  std::vector<Component*> m_components;                  // the update list, creation order
-  std::vector<Component*> m_joining;                     // created this frame, not yet listed
-  std::vector<Component*> m_startQueue;                  // enabled, waiting for Start
-  std::vector<GameObject*> m_marked;                     // removal at the end of the frame
+  // The components that have an Update, LateUpdate or FixedUpdate, in creation order.
+  std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters;
+  std::vector<Component*> m_joining;     // created this frame, not yet listed
+  std::vector<Component*> m_startQueue;  // enabled, waiting for Start
+  std::vector<GameObject*> m_marked;     // removal at the end of the frame
   std::vector<Component*> m_markedComponents;
   std::vector<DelayedRemoval> m_delayed;
   std::vector<RunningRoutine> m_routines;

@@ -11,6 +11,7 @@ struct SlotTable {
   std::vector<Slot> slots;
   std::vector<uint32_t> freeList;
   size_t live = 0;
+  uint64_t created = 0;
 };
 SlotTable& Table() {
   static SlotTable table;
@@ -29,6 +30,7 @@ void Acquire(Object* object, uint32_t& index, uint32_t& generation) {
   t.slots[index].object = object;
   generation = t.slots[index].generation;
   ++t.live;
+  ++t.created;
 }
 }  // namespace
 
@@ -52,5 +54,7 @@ Object* Object::Resolve(uint32_t index, uint32_t generation) {
 }
 
 size_t Object::LiveCount() { return Table().live; }
+
+uint64_t Object::CreatedCount() { return Table().created; }
 
 }  // namespace engine

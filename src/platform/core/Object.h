@@ -22,6 +22,8 @@ class Object {
 
   static Object* Resolve(uint32_t index, uint32_t generation);
   static size_t LiveCount();
+  // Objects made since the program started (a frame that makes none spawns nothing).
+  static uint64_t CreatedCount();
 
  private:
   uint32_t m_slot;

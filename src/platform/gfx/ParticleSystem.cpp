@@ -1,5 +1,6 @@
 #include "platform/gfx/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Time.h"
@@ -11,6 +12,8 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::Play() {
+  // Room for the peak up front, so that emitting does not allocate from frame to frame.
+  m_particles.reserve(PeakCount());
   m_emitting = true;
   m_time = 0.0f;
   m_emitCarry = 0.0f;
@@ -45,6 +48,13 @@ void ParticleSystem::Advance(float dt) {
   } else {
     m_emitting = false;
   }
+}
+
+size_t ParticleSystem::PeakCount() const {
+  const float bursts = loop ? 1.0f + std::ceil(startLifetime / std::max(duration, 1e-3f)) : 1.0f;
+  const float peak =
+      static_cast<float>(std::max(burst, 0)) * bursts + std::max(rate, 0.0f) * startLifetime + 1.0f;
+  return std::min(maxParticles, static_cast<size_t>(peak));
 }
 
 void ParticleSystem::Emit(int count) {

@@ -55,6 +55,8 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   void Update() override;
 
  private:
+  // The most particles alive at once: the bursts and the steady rate over one lifetime.
+  size_t PeakCount() const;
   void Emit(int count);
   void Advance(float dt);
 

@@ -27,6 +27,8 @@ class TrailRenderer : public ComponentOf<TrailRenderer> {
   const std::vector<Point>& points() const { return m_points; }
   void Clear() { m_points.clear(); }
 
+  // The room for a full trail is taken once, so emitting never allocates.
+  void OnEnable() override { m_points.reserve(maxPoints); }
   void OnDisable() override { m_points.clear(); }
   void LateUpdate() override;
 

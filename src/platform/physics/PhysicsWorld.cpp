@@ -300,7 +300,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
   int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (c.isTrigger()) {
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
-    object.forceActivationState(DISABLE_DEACTIVATION);
+    // A trigger on a body follows it in every step; one on its own keeps its bounds until it is
+    // moved, so that triggers lying about cost the step nothing.
+    object.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
     object.forceActivationState(ISLAND_SLEEPING);
@@ -345,8 +347,8 @@ void PhysicsWorld::PlaceStandalone(Collider& c, bool beforeStep) {
   if (object.getWorldTransform() == pose) return;
   if (!c.isTrigger()) WakeBodiesTouching(object);  // what rested on it may fall now
   object.setWorldTransform(pose);
-  // Triggers stay active, so the step refreshes their bounds anyway.
-  if (object.getBroadphaseHandle() && !(beforeStep && c.isTrigger()))
+  // Triggers on a body stay active, so the step refreshes their bounds anyway.
+  if (object.getBroadphaseHandle() && !(beforeStep && c.isTrigger() && object.isActive()))
     m_bullet->world.updateSingleAabb(&object);
 }
 

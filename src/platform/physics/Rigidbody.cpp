@@ -198,8 +198,9 @@ void Rigidbody::Rebuild() {
     Quat rotation;
     float volume;
   };
-  std::vector<Part> parts;
-  parts.reserve(m_colliders.size());
+  // Kept between rebuilds: a body changing its setup in the middle of play allocates nothing.
+  static std::vector<Part> parts;
+  parts.clear();
   Vec3 weighted(0.0f);
   float totalVolume = 0.0f;
   for (Collider* c : m_colliders) {

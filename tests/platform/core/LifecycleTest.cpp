@@ -34,6 +34,33 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
                         "second:LateUpdate", "third:LateUpdate"}));
 }
 
+// Components that override only some frame methods, one of them through a base class.
+struct LateOnly : engine::ComponentOf<LateOnly> {
+  explicit LateOnly(Journal* j = nullptr) : journal(j) {}
+  void LateUpdate() override { journal->push_back("late:LateUpdate"); }
+  Journal* journal;
+};
+struct UpdatingBase : engine::ComponentOf<UpdatingBase> {
+  explicit UpdatingBase(Journal* j = nullptr) : journal(j) {}
+  void Update() override { journal->push_back("base:Update"); }
+  void FixedUpdate() override { journal->push_back("base:FixedUpdate"); }
+  Journal* journal;
+};
+struct InheritsUpdate : engine::ComponentOf<InheritsUpdate, UpdatingBase> {
+  using ComponentOf::ComponentOf;
+};
+
+TEST_F(LifecycleTest, FrameMethodsReachWhoOverridesThemInCreationOrder) {
+  GameObject::Create("A")->AddComponent<LateOnly>(&j);
+  GameObject::Create("B")->AddComponent<Recorder>(&j, "b");
+  GameObject::Create("C")->AddComponent<InheritsUpdate>(&j);
+  engine().Frame(kFrame);
+  j.clear();
+  engine().Frame(0.02f);
+  EXPECT_EQ(j, (Journal{"b:FixedUpdate", "base:FixedUpdate", "b:Update", "base:Update",
+                        "late:LateUpdate", "b:LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
   struct Case {
     float frameTime;

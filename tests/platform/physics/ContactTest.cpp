@@ -131,6 +131,18 @@ TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsIt) {
   EXPECT_EQ(zoneLog->Count("trigger enter", "Far"), 0);
 }
 
+TEST_F(TriggerTest, TriggerWithoutABodyMovedWithItsParentMeetsWhatIsWhereItGoes) {
+  engine::GameObject* holder = engine::GameObject::Create("Holder");
+  auto* zoneLog = Zone({0, 5, 40}, holder)->AddComponent<ContactRecorder>();
+  engine::Rigidbody* runner = Runner({-5, 5, 0}, {10, 0, 0});
+  Steps(30);  // the zone lies still off the runner's path
+  EXPECT_EQ(zoneLog->Count("trigger enter"), 0);
+  holder->transform().SetPosition(runner->transform().position() + Vec3(5, -5, -40));
+  Steps(60);
+  EXPECT_EQ(zoneLog->Count("trigger enter", "Runner"), 1);
+  EXPECT_EQ(zoneLog->Count("trigger exit", "Runner"), 1);
+}
+
 TEST_F(TriggerTest, RemovedObjectLeavesAtTheEndOfTheFrameWithoutEvents) {
   auto* zoneLog = Zone({0, 5, 0})->AddComponent<ContactRecorder>();
   engine::Rigidbody* runner = Runner({0, 5, 0}, {0, 0, 0});
