@@ -61,6 +61,14 @@ bool PanelShownAndWreckGone() {
   return panel && panel->popupPanelObject && panel->popupPanelObject->activeSelf() && !CarPresent();
 }
 
+// A round that reaches the time limit ends the way every round ends, with the car wrecked:
+// a car left driving would still be there, and in the way, when the next round starts.
+void WreckPlayersCar() {
+  engine::GameObject* car = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+  if (Health* health = car ? car->GetComponent<Health>() : nullptr)
+    health->ApplyDamage(health->health);
+}
+
 engine::Button* FindButton(const char* name) {
   engine::GameObject* o = engine::Engine::Current().Find(name);
   return o ? o->GetComponent<engine::Button>() : nullptr;
@@ -170,10 +178,11 @@ RoundResult HeadlessRunner::PlayRound() {
   RoundCounters counters;  // from the press on: nothing of the previous round counts
   PressPlayOrReplay();
   const double start = engine::Time::time;
-  while (!counters.dead && !GameIsOver() && engine::Time::time - start < kMaxRoundSeconds) Frame();
+  while (!counters.dead && !GameIsOver() && engine::Time::time - start < m_roundTimeLimit) Frame();
   RoundResult result;
   result.index = m_rounds;
   result.seconds = engine::Time::time - start;
+  if (!counters.dead && !GameIsOver()) WreckPlayersCar();  // the time limit: end as a crash does
   if (!GameIsOver() && GameController::instance) GameController::instance->GameOver(false);
   result.score = ScoreManager::Score;
   result.nearMisses = counters.nearMisses;

@@ -30,7 +30,7 @@ std::string FormatSummary(const std::vector<RoundResult>& rounds);
 class HeadlessRunner {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;
-  // Rounds that last longer are ended by the runner.
+  // Rounds that last longer are ended by the runner (unless `SetRoundTimeLimit` says otherwise).
   static constexpr double kMaxRoundSeconds = 600.0;
 
   // `cops` >= 0 holds the police count at that many. Unless `ownFolders` is false (the caller
@@ -40,6 +40,7 @@ class HeadlessRunner {
   ~HeadlessRunner();
 
   RoundResult PlayRound();
+  void SetRoundTimeLimit(double seconds) { m_roundTimeLimit = seconds; }
   // Presses the play (first round) or replay control and returns at once.
   void StartRound();
   // A hash of the scene's state (object names and poses, score), for determinism checks.
@@ -55,6 +56,7 @@ class HeadlessRunner {
   void LoadData();
   void PressPlayOrReplay();
 
+  double m_roundTimeLimit = kMaxRoundSeconds;
   std::filesystem::path m_folder;              // the temporary folder, removed at the end
   std::unique_ptr<engine::InputSource> m_bot;  // outlives the engine that reads it
   std::unique_ptr<engine::Engine> m_engine;

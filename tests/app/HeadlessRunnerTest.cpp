@@ -59,3 +59,17 @@ TEST(HeadlessRunner, FromTheGameOverPanelBackToTheMenuAndIntoANewRound) {
   EXPECT_LT(ScoreManager::Score, 5) << "a new round starts from nothing";
   EXPECT_EQ(runner.engine().FindGameObjectsWithTag("Cop").size(), 2u);
 }
+
+// The runner's time limit ends a round as a crash would: no car is left driving into the next.
+TEST(HeadlessRunner, ARoundCutAtTheTimeLimitLeavesNoCarBehind) {
+  engine::LogCapture quiet;
+  app::HeadlessRunner runner(1, "simple", -1);
+  runner.SetRoundTimeLimit(5.0);
+  const app::RoundResult cut = runner.PlayRound();
+  EXPECT_NEAR(cut.seconds, 5.0, 0.05) << "the first round of this seed lasts minutes";
+  EXPECT_TRUE(GameController::instance->IsGameOver());
+  runner.StartRound();
+  runner.Frame();
+  EXPECT_TRUE(GameController::instance->IsPlaying());
+  EXPECT_EQ(runner.engine().FindGameObjectsWithTag("Car").size(), 1u);
+}
