@@ -224,6 +224,7 @@ void BuildTestMainScene() {
   BuildCameraRig(scene.at("camera"));
   BuildArena(scene);
   GameObject* objectsParent = GameObject::Create("ObjectsParent");
+  GameObject::Create("DustParticlesParent");  // where the cars' dust puffs go
   BuildScoring(scene.at("scorePolicy"));
   BuildRoundManager(scene.at("roundManager"), objectsParent);
   BuildSound();
