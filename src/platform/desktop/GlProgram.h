@@ -22,6 +22,7 @@ class GlProgram {
   bool valid() const { return m_id != 0; }
   void Use() const { glUseProgram(m_id); }
   GLint Uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
+  // The Set calls write to the program in use: call Use first.
   void Set(const char* name, const Mat4& m) const;
   void Set(const char* name, const Vec3& v) const;
   void Set(const char* name, const Vec4& v) const;

@@ -359,6 +359,7 @@ void Renderer::RenderCamera(const Engine& engine, const Camera& camera, GLuint f
     program->Set("uAmbient", light.ambient);
     program->Set("uShadowStrength", light.shadows ? light.shadowStrength : 0.0f);
   }
+  m_meshProgram.Use();  // uniforms go to the program in use
   m_meshProgram.Set("uShadowMap", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
@@ -405,7 +406,7 @@ void Renderer::DrawShadows(const Mat4& lightViewProjection) {
 void Renderer::DrawCasters() {
   for (MeshBuffers& mesh : m_meshes) {
     if (mesh.casters.empty()) continue;
-    // The plain batch's buffer is free until the camera's pass fills it.
+    // Borrows the plain batch's buffer: GL keeps what earlier draws read from it.
     Upload(mesh.plain, mesh.casters);
     glBindVertexArray(mesh.plain.vao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
