@@ -12,7 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
-#include "support/AllocationCounter.h"
+#include "support/SteadyFrames.h"
 
 namespace {
 
@@ -39,15 +39,7 @@ void BM_ChaseFrame(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   engine::Engine engine;
   BuildChase(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // under way: lists at their size
-  const size_t before = bench::AllocationCount();
-  size_t frames = 0;
-  for (auto _ : state) {
-    engine.Frame(1.0f / 60.0f);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+  bench::TimeSteadyFrames(state, engine);
   state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
   engine::Assets::Clear();
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "support/AllocationCounter.h"
+#include "support/SteadyFrames.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) engine::GameObject::Create("Spinner")->AddComponent<Spinner>();
   // Shows the counter works: building the scene allocates.
   state.counters["allocs_to_build_scene"] = static_cast<double>(bench::AllocationCount() - atStart);
-  for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);  // settle: lists reach their size
-  const size_t before = bench::AllocationCount();
-  size_t frames = 0;
-  for (auto _ : state) {
-    engine.Frame(1.0f / 60.0f);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+  bench::TimeSteadyFrames(state, engine);
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 
