@@ -4,7 +4,8 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled) {}
+Component::Component(const Component& other)
+    : Object(other), m_callbacks(other.m_callbacks), m_enabled(other.m_enabled) {}
 Component::~Component() = default;
 
 Transform& Component::transform() const { return m_gameObject->transform(); }

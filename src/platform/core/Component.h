@@ -44,10 +44,13 @@ class Component : public Object {
   // A field-by-field copy, for templates; ComponentOf<T> provides it.
   virtual std::unique_ptr<Component> Clone() const = 0;
 
-  // Which per-frame methods the class overrides, so that the engine calls only those;
-  // ComponentOf<T> works it out.
-  enum FrameCallback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
-  virtual unsigned FrameCallbacks() const { return kUpdate | kLateUpdate | kFixedUpdate; }
+  // Which per-frame methods and contact messages (collisions and triggers) the class overrides,
+  // so that the engine and the physics call only those; ComponentOf<T> works it out.
+  enum FrameCallback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kContacts = 8 };
+  virtual unsigned FrameCallbacks() const {
+    return kUpdate | kLateUpdate | kFixedUpdate | kContacts;
+  }
+  bool hearsContacts() const { return m_callbacks & kContacts; }
   // Rewrites references to objects of a template into references to their copies.
   virtual void RemapReferences(const RefRemap& /*remap*/) {}
 
@@ -77,6 +80,7 @@ class Component : public Object {
   friend class Engine;
 
   GameObject* m_gameObject = nullptr;
+  unsigned m_callbacks = 0;  // FrameCallbacks(), taken when the component is attached
   bool m_enabled = true;
   bool m_awoken = false;
   bool m_started = false;
@@ -96,9 +100,17 @@ class ComponentOf : public Base {
   unsigned FrameCallbacks() const override {
     // A method that no class below Component overrides still has Component's type.
     using Plain = void (Component::*)();
+    using Contact = void (Component::*)(const Collision&);
+    using Trigger = void (Component::*)(Collider&);
+    constexpr bool hearsContacts = !std::is_same_v<decltype(&Derived::OnCollisionEnter), Contact> ||
+                                   !std::is_same_v<decltype(&Derived::OnCollisionStay), Contact> ||
+                                   !std::is_same_v<decltype(&Derived::OnCollisionExit), Contact> ||
+                                   !std::is_same_v<decltype(&Derived::OnTriggerEnter), Trigger> ||
+                                   !std::is_same_v<decltype(&Derived::OnTriggerExit), Trigger>;
     return (std::is_same_v<decltype(&Derived::Update), Plain> ? 0u : Component::kUpdate) |
            (std::is_same_v<decltype(&Derived::LateUpdate), Plain> ? 0u : Component::kLateUpdate) |
-           (std::is_same_v<decltype(&Derived::FixedUpdate), Plain> ? 0u : Component::kFixedUpdate);
+           (std::is_same_v<decltype(&Derived::FixedUpdate), Plain> ? 0u : Component::kFixedUpdate) |
+           (hearsContacts ? Component::kContacts : 0u);
   }
 };
 

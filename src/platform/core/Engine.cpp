@@ -136,7 +136,7 @@ void Engine::StartPending() {
 void Engine::JoinPending() {
   if (m_joining.empty()) return;
   for (Component* c : m_joining) {
-    const unsigned callbacks = c->FrameCallbacks();
+    const unsigned callbacks = c->m_callbacks;
     if (callbacks & Component::kUpdate) m_updaters.push_back(c);
     if (callbacks & Component::kLateUpdate) m_lateUpdaters.push_back(c);
     if (callbacks & Component::kFixedUpdate) m_fixedUpdaters.push_back(c);
@@ -201,7 +201,21 @@ GameObject* Engine::FindTemplate(std::string_view name) const {
 
 void Engine::Register(GameObject* object) {
   object->m_inScene = true;
+  object->m_sceneSerial = m_nextSceneSerial++;
   m_objects.push_back(object);
+  if (GameObject::IsTagged(object->tag())) m_tagged.push_back(object);
+}
+
+void Engine::Retag(GameObject* object) {
+  if (!GameObject::IsTagged(object->tag())) {
+    std::erase(m_tagged, object);
+    return;
+  }
+  // Kept in creation order, as the searches over every object would find them.
+  const auto at = std::lower_bound(
+      m_tagged.begin(), m_tagged.end(), object->m_sceneSerial,
+      [](const GameObject* o, uint64_t serial) { return o->m_sceneSerial < serial; });
+  m_tagged.insert(at, object);
 }
 
 void Engine::Register(Component* component) { m_joining.push_back(component); }
@@ -367,6 +381,7 @@ void Engine::RemoveMarked() {
   EraseIf(m_joining, isDoomed);
   EraseIf(m_startQueue, isDoomed);
   EraseIf(m_objects, [](GameObject* o) { return o->m_destroyed; });
+  EraseIf(m_tagged, [](GameObject* o) { return o->m_destroyed; });
   for (RunningRoutine& r : m_routines)
     if (r.owner->m_destroyed) r.stopped = true;
   EraseIf(m_routines, [](RunningRoutine& r) {
@@ -395,7 +410,7 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  for (GameObject* o : m_objects)
+  for (GameObject* o : GameObject::IsTagged(tag) ? m_tagged : m_objects)
     if (o->activeInHierarchy() && o->tag() == tag) return o;
   return nullptr;
 }
@@ -408,7 +423,7 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   out.clear();
-  for (GameObject* o : m_objects)
+  for (GameObject* o : GameObject::IsTagged(tag) ? m_tagged : m_objects)
     if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
 }
 

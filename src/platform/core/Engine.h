@@ -110,6 +110,8 @@ class Engine {
   }
   // Every scene object, in creation order (including those marked for removal this frame).
   const std::vector<GameObject*>& objects() const { return m_objects; }
+  // The same, only those with a tag other than "Untagged".
+  const std::vector<GameObject*>& taggedObjects() const { return m_tagged; }
 
   // --- scenes ---
   static void RegisterScene(std::string name, SceneBuilder builder);
@@ -144,6 +146,7 @@ class Engine {
   // Called by GameObject and Component as they join the scene or change state.
   void Register(GameObject* object);
   void Register(Component* component);
+  void Retag(GameObject* object);  // it gained or lost a tag
   void Activate(Component& c);
   std::unique_ptr<GameObject> DetachObject(GameObject* object);
   void AdoptRoot(std::unique_ptr<GameObject> object);
@@ -173,6 +176,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> m_roots;      // the scene's root objects
   std::vector<std::unique_ptr<GameObject>> m_templates;  // template roots
   std::vector<GameObject*> m_objects;                    // every scene object, creation order
+  std::vector<GameObject*> m_tagged;                     // those of them with a tag
+  uint64_t m_nextSceneSerial = 0;
   // The components that have an Update, LateUpdate or FixedUpdate, in creation order.
   std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters;
   std::vector<Component*> m_joining;     // created this frame, not yet listed

@@ -32,6 +32,12 @@ void GameObject::SetActive(bool active) {
   RefreshActive(m_parent ? m_parent->m_activeInHierarchy : true);
 }
 
+void GameObject::SetTag(std::string tag) {
+  const bool wasTagged = IsTagged(m_tag);
+  m_tag = std::move(tag);
+  if (m_inScene && wasTagged != IsTagged(m_tag)) Engine::Current().Retag(this);
+}
+
 void GameObject::RefreshActive(bool parentActive) {
   const bool now = m_inScene && m_activeSelf && parentActive;
   if (now != m_activeInHierarchy) {
@@ -58,6 +64,7 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->m_gameObject = this;
+  c->m_callbacks = c->FrameCallbacks();
   m_components.push_back(std::move(component));
   if (!m_inScene) return;
   Engine& engine = Engine::Current();

@@ -30,7 +30,9 @@ class GameObject : public Object {
   const std::string& name() const { return m_name; }
   void SetName(std::string name) { m_name = std::move(name); }
   const std::string& tag() const { return m_tag; }
-  void SetTag(std::string tag) { m_tag = std::move(tag); }
+  void SetTag(std::string tag);
+  // Objects start "Untagged"; the engine indexes those with any other tag.
+  static bool IsTagged(std::string_view tag) { return tag != "Untagged"; }
   bool CompareTag(std::string_view tag) const { return m_tag == tag; }
   int layer() const { return m_layer; }
   void SetLayer(int layer);
@@ -127,6 +129,7 @@ class GameObject : public Object {
   bool m_destroyed = false;
   bool m_dontDestroyOnLoad = false;
   bool m_inScene = false;
+  uint64_t m_sceneSerial = 0;  // order of joining the scene, for the engine's tag index
   Transform m_transform{*this};
   GameObject* m_parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> m_children;

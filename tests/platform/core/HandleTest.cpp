@@ -68,6 +68,29 @@ TEST_F(HandleTest, FindsByNameTagAndTypeAmongActiveObjects) {
   EXPECT_EQ(engine().Find("Hidden"), nullptr);
 }
 
+TEST_F(HandleTest, TagSearchesKeepCreationOrderThroughRetagsAndRemovals) {
+  GameObject* first = GameObject::Create("First");
+  GameObject* second = GameObject::Create("Second");
+  second->SetTag("Cop");
+  GameObject* original = engine().CreateTemplate("Template");
+  original->SetTag("Cop");
+  GameObject* copy = engine::Instantiate(*original);
+  first->SetTag("Cop");  // tagged later, found in creation order still
+  EXPECT_EQ(engine().FindGameObjectsWithTag("Cop"),
+            (std::vector<GameObject*>{first, second, copy}));
+
+  second->SetTag("Untagged");
+  copy->SetTag("Player");
+  EXPECT_EQ(engine().FindGameObjectsWithTag("Cop"), (std::vector<GameObject*>{first}));
+  EXPECT_EQ(engine().FindWithTag("Player"), copy);
+  EXPECT_EQ(engine().FindWithTag("Untagged"), second);
+
+  engine::Destroy(first);
+  engine().Frame(kFrame);
+  EXPECT_TRUE(engine().FindGameObjectsWithTag("Cop").empty());
+  EXPECT_EQ(engine().taggedObjects(), (std::vector<GameObject*>{copy}));
+}
+
 TEST_F(HandleTest, SendMessageReachesEveryComponentThatHandlesIt) {
   struct Listener : engine::ComponentOf<Listener> {
     int received = 0;
