@@ -62,6 +62,7 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
   m_bullet->world.getPairCache()->setOverlapFilterCallback(&m_bullet->filter);
   // Sleeping and static objects keep their bounds; whatever moves them updates them.
   m_bullet->world.setForceUpdateAllAabbs(false);
+  m_bullet->broadphase.m_deferedcollide = true;
   m_bullet->world.setGravity(btVector3(0, -9.81f, 0));
   // Friction along two fixed tangent directions per contact: with one direction along each
   // point's slip, a box sliding fast over the ground picks up a spin (0.3 rad/s and more).
@@ -510,14 +511,19 @@ void PhysicsWorld::DispatchContacts() {
 }
 
 namespace {
-// Calls `f` on every enabled component of an active object; callbacks may add components.
+// Calls `f` on every enabled component of an active object that has contact methods; callbacks
+// may add components.
 template <typename F>
 void SendTo(GameObject& object, F&& f) {
   const auto& components = object.components();
   for (size_t k = 0; k < components.size(); ++k) {
     Component* c = components[k].get();
-    if (c->isActiveAndEnabled()) f(*c);
+    if (c->hearsContacts() && c->isActiveAndEnabled()) f(*c);
   }
+}
+
+bool HearsContacts(const GameObject& object) {
+  return std::ranges::any_of(object.components(), [](const auto& c) { return c->hearsContacts(); });
 }
 }  // namespace
 
@@ -560,9 +566,14 @@ void PhysicsWorld::Deliver(const PairRecord& pair, Phase phase) {
       SendTo(selfBody->gameObject(), call);
   };
 
+  // Most objects (the ground, walls) have nothing that hears contacts: skip their side whole.
+  auto listens = [](const Collider& self, const Rigidbody* body) {
+    return HearsContacts(self.gameObject()) || (body && HearsContacts(body->gameObject()));
+  };
   const std::span<const ContactPoint> contacts(m_contactPool.data() + pair.firstPoint,
                                                phase == Phase::Exit ? 0 : pair.pointCount);
-  deliverSide(*a, bodyA, *b, bodyB, contacts, pair.impulseOnA);
+  if (listens(*a, bodyA)) deliverSide(*a, bodyA, *b, bodyB, contacts, pair.impulseOnA);
+  if (!listens(*b, bodyB)) return;
 
   m_flipped.assign(contacts.begin(), contacts.end());
   for (ContactPoint& p : m_flipped) {

@@ -52,6 +52,26 @@ TEST_F(PhysicsTest, CollisionOnAChildColliderReachesTheBodyObjectToo) {
   EXPECT_EQ(hullLog->Count("enter", "Ground"), 1);
 }
 
+// Contact methods are only sent to classes that override them: each of these overrides one,
+// the second through a base class, and an object with neither hears nothing.
+struct ExitCounter : engine::ComponentOf<ExitCounter> {
+  int exits = 0;
+  void OnCollisionExit(const engine::Collision&) override { ++exits; }
+};
+struct CountsExitsToo : engine::ComponentOf<CountsExitsToo, ExitCounter> {};
+
+TEST_F(PhysicsTest, ContactMethodsReachClassesThatOverrideOnlyOne) {
+  auto* groundExits = Ground()->AddComponent<ExitCounter>();
+  engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
+  auto* boxExits = box->gameObject().AddComponent<CountsExitsToo>();
+  Box("Mute", {5, 0.5f, 0});
+  Steps(5);
+  box->transform().SetPosition({0, 10, 0});
+  Steps(1);
+  EXPECT_EQ(groundExits->exits, 1);
+  EXPECT_EQ(boxExits->exits, 1);
+}
+
 TEST_F(PhysicsTest, DeactivatedObjectEndsItsContacts) {
   auto* groundLog = Ground()->AddComponent<ContactRecorder>();
   engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
