@@ -1,5 +1,5 @@
 // The whole frame (game logic and physics) of a stress round with the police count held at 30
-// and at 300, side by side with bare Bullet stepping the same bodies at the same cadence.
+// and at 300, and bare Bullet stepping the same bodies at the same cadence, in turn with it.
 // Counters: mean and p99 frame time (ms), speed as a multiple of real time, heap allocations
 // per frame in frames that create no object, and the ratio to bare Bullet.
 #include <benchmark/benchmark.h>
@@ -16,9 +16,8 @@
 #include "car/PlayerCollisionScript.h"
 #include "flow/Tags.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -93,8 +92,29 @@ void BM_StressRoundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StressRoundFrame)->Arg(30)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// Bare Bullet: the bodies and static colliders of the same stress round, copied into a plain
-// dynamics world, each car pushed towards the player's car every step as the drive does.
+// Bare Bullet: the solid bodies and static colliders of the same stress round, copied with their
+// shapes (a body's compound too), mass, inertia, damping and axis locks into a plain dynamics
+// world set up as the game's is. Each car is pushed towards the player's car every step as the
+// drive does. Triggers stay out: bare Bullet has none.
+std::unique_ptr<btCollisionShape> CopyShape(const btCollisionShape& shape) {
+  std::unique_ptr<btCollisionShape> copy;
+  if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
+    auto parts = std::make_unique<btCompoundShape>(false, compound->getNumChildShapes());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      parts->addChildShape(compound->getChildTransform(i),
+                           CopyShape(*compound->getChildShape(i)).release());
+    copy = std::move(parts);
+  } else if (const auto* box = dynamic_cast<const btBoxShape*>(&shape)) {
+    copy = std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin());
+  } else if (const auto* sphere = dynamic_cast<const btSphereShape*>(&shape)) {
+    copy = std::make_unique<btSphereShape>(sphere->getRadius());
+  } else {
+    copy = std::make_unique<btSphereShape>(shape.getMargin());
+  }
+  copy->setMargin(shape.getMargin());
+  return copy;
+}
+
 struct BareWorld {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
@@ -102,45 +122,52 @@ struct BareWorld {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btMotionState>> motions;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<btRigidBody*> cars;
   btVector3 target{0, 0, 0};
 
+  explicit BareWorld(btDiscreteDynamicsWorld& game) {
+    world.getSolverInfo() = game.getSolverInfo();
+    world.setForceUpdateAllAabbs(game.getForceUpdateAllAabbs());
+    broadphase.m_deferedcollide =
+        static_cast<btDbvtBroadphase*>(game.getBroadphase())->m_deferedcollide;
+    world.setGravity(game.getGravity());
+    const btCollisionObjectArray& objects = game.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+      if (!(objects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        Add(*objects[i]);
+  }
+
   ~BareWorld() {
     for (auto& b : bodies) world.removeRigidBody(b.get());
+    // Compound children belong to their compound's copy.
+    for (auto& shape : shapes)
+      if (auto* compound = dynamic_cast<btCompoundShape*>(shape.get()))
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) delete compound->getChildShape(i);
   }
 
-  void Add(const engine::BoxCollider& box, float mass) {
-    const engine::Vec3 half = box.size() * box.gameObject().transform().lossyScale() * 0.5f;
-    shapes.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
-    const engine::Vec3 p = box.gameObject().transform().TransformPoint(box.center());
-    const engine::Quat q = box.gameObject().transform().rotation();
-    btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-    motions.push_back(std::make_unique<btDefaultMotionState>(pose));
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shapes.back()->calculateLocalInertia(mass, inertia);
-    bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(
-        mass, motions.back().get(), shapes.back().get(), inertia)));
-    if (mass > 0) {
-      bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-      bodies.back()->setAngularFactor(btVector3(0, 1, 0));
-      bodies.back()->setDamping(0.1f, 0.9f);
-      cars.push_back(bodies.back().get());
+  void Add(const btCollisionObject& object) {
+    shapes.push_back(CopyShape(*object.getCollisionShape()));
+    const btRigidBody* original = btRigidBody::upcast(&object);
+    const bool moving = original && original->getInvMass() > 0;
+    const float mass = moving ? 1.0f / original->getInvMass() : 0.0f;
+    btRigidBody::btRigidBodyConstructionInfo info(
+        mass, nullptr, shapes.back().get(), moving ? original->getLocalInertia() : btVector3());
+    info.m_startWorldTransform = object.getWorldTransform();
+    info.m_friction = object.getFriction();
+    info.m_restitution = object.getRestitution();
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    btRigidBody& body = *bodies.back();
+    if (moving) {
+      body.setDamping(original->getLinearDamping(), original->getAngularDamping());
+      body.setLinearFactor(original->getLinearFactor());
+      body.setAngularFactor(original->getAngularFactor());
+      body.setLinearVelocity(original->getLinearVelocity());
+      body.setActivationState(DISABLE_DEACTIVATION);
+      cars.push_back(&body);
     }
-    world.addRigidBody(bodies.back().get());
-  }
-
-  void AddSphere(const engine::SphereCollider& sphere, float mass) {
-    shapes.push_back(std::make_unique<btSphereShape>(sphere.radius()));
-    const engine::Vec3 p = sphere.gameObject().transform().position();
-    motions.push_back(std::make_unique<btDefaultMotionState>(
-        btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
-    btVector3 inertia(0, 0, 0);
-    shapes.back()->calculateLocalInertia(mass, inertia);
-    bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(
-        mass, motions.back().get(), shapes.back().get(), inertia)));
-    world.addRigidBody(bodies.back().get());
+    world.addRigidBody(&body);
+    if (moving) body.setGravity(original->getGravity());
   }
 
   void Step() {
@@ -153,37 +180,38 @@ struct BareWorld {
   }
 };
 
-void BM_BareBulletFrame(benchmark::State& state) {
+// The game's frames and bare Bullet's steps taken in turn, so that both see the same machine
+// from moment to moment and the ratio holds up on a busy one. The bare world is a copy of the
+// round as it stands once the police have arrived.
+void BM_StressRoundVersusBareBullet(benchmark::State& state) {
   auto runner = StressRound(static_cast<int>(state.range(0)));
-  BareWorld bare;
-  bare.world.setGravity(btVector3(0, -9.81f, 0));
-  for (engine::BoxCollider* box : runner->engine().FindObjectsOfType<engine::BoxCollider>()) {
-    if (box->isTrigger()) continue;
-    engine::Rigidbody* body = box->attachedRigidbody();
-    bare.Add(*box, body ? body->mass() : 0.0f);
-  }
-  for (engine::SphereCollider* sphere :
-       runner->engine().FindObjectsOfType<engine::SphereCollider>()) {
-    engine::Rigidbody* body = sphere->attachedRigidbody();
-    if (sphere->isTrigger() || !body) continue;
-    bare.AddSphere(*sphere, body->mass());
-  }
+  BareWorld bare(engine::PhysicsWorld::Current().dynamicsWorld());
   if (engine::GameObject* car = runner->engine().FindWithTag(Tags::PLAYER_TAG)) {
     const engine::Vec3 p = car->transform().position();
     bare.target = btVector3(p.x, p.y, p.z);
   }
-  runner.reset();
   for (int i = 0; i < 60; ++i) bare.Step();
-  FrameStats stats;
+  FrameStats game, bareStats;
   for (auto _ : state) {
-    const auto start = Clock::now();
+    auto start = Clock::now();
+    runner->Frame();
+    game.Add(Clock::now() - start);
+    start = Clock::now();
     bare.Step();
-    stats.Add(Clock::now() - start);
+    bareStats.Add(Clock::now() - start);
   }
-  Report(state, stats);
-  state.counters["bodies"] = static_cast<double>(bare.bodies.size());
+  Report(state, game);
+  state.counters["bare_mean_ms"] = bareStats.Mean();
+  state.counters["bare_p99_ms"] = bareStats.P99();
+  state.counters["bare_x_realtime"] = kFrame * 1000.0 / bareStats.Mean();
+  state.counters["ratio"] = game.Mean() / bareStats.Mean();
+  state.counters["bare_bodies"] = static_cast<double>(bare.bodies.size());
 }
-BENCHMARK(BM_BareBulletFrame)->Arg(30)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressRoundVersusBareBullet)
+    ->Arg(30)
+    ->Arg(300)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
