@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/GameObject.h"
@@ -49,8 +50,27 @@ struct PhysicsWorld::Bullet {
     return true;
   }
 
+  // Spheres meet boxes through Bullet's direct test, not the general convex one (GJK with a
+  // penetration search), which costs many times more: coins and their reach meet cars and the
+  // ground in every step.
+  struct SphereBoxTests {
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+    explicit SphereBoxTests(btCollisionDispatcher& dispatcher) {
+      boxSphere.m_swapped = true;
+      dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             &sphereBox);
+      dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             &boxSphere);
+      dispatcher.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                                 &sphereBox);
+      dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                                 &boxSphere);
+    }
+  };
+
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
+  SphereBoxTests sphereBoxTests{dispatcher};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
