@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -236,9 +237,13 @@ void Engine::Deactivate(Component& c) {
   c.OnDisable();
 }
 
+std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(const GameObject& object) {
+  return object.m_parent ? object.m_parent->m_children
+                         : (object.m_isTemplate ? m_templates : m_roots);
+}
+
 std::unique_ptr<GameObject> Engine::DetachObject(GameObject* object) {
-  auto& siblings = object->m_parent ? object->m_parent->m_children
-                                    : (object->m_isTemplate ? m_templates : m_roots);
+  auto& siblings = SiblingsOf(*object);
   for (auto it = siblings.begin(); it != siblings.end(); ++it) {
     if (it->get() != object) continue;
     std::unique_ptr<GameObject> owned = std::move(*it);
@@ -397,9 +402,26 @@ void Engine::RemoveMarked() {
     EraseIf(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   }
   m_markedComponents.clear();
-  // Only the tops of removed subtrees are detached; their children go with them.
-  for (GameObject* o : m_marked)
-    if (!o->m_parent || !o->m_parent->m_destroyed) DetachObject(o);
+  // Only the tops of removed subtrees are detached; their children go with them. Each list of
+  // siblings is swept once: a parent with hundreds of children (pickups, dust puffs) often
+  // loses many of them in one frame.
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> sweep;
+  for (GameObject* o : m_marked) {
+    if (o->m_parent && o->m_parent->m_destroyed) continue;
+    auto* siblings = &SiblingsOf(*o);
+    if (std::find(sweep.begin(), sweep.end(), siblings) == sweep.end()) sweep.push_back(siblings);
+  }
+  // Taken out of every list first and deleted after, so that no destructor meets a list in the
+  // middle of its sweep.
+  std::vector<std::unique_ptr<GameObject>> removed;
+  for (auto* siblings : sweep) {
+    const auto gone =
+        std::stable_partition(siblings->begin(), siblings->end(),
+                              [](const std::unique_ptr<GameObject>& o) { return !o->m_destroyed; });
+    std::move(gone, siblings->end(), std::back_inserter(removed));
+    siblings->erase(gone, siblings->end());
+  }
+  removed.clear();
   m_marked.clear();
 }
 

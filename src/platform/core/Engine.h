@@ -149,6 +149,7 @@ class Engine {
   void Retag(GameObject* object);  // it gained or lost a tag
   void Activate(Component& c);
   std::unique_ptr<GameObject> DetachObject(GameObject* object);
+  std::vector<std::unique_ptr<GameObject>>& SiblingsOf(const GameObject& object);
   void AdoptRoot(std::unique_ptr<GameObject> object);
   void Deactivate(Component& c);
 
