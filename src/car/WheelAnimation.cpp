@@ -46,8 +46,9 @@ void WheelAnimation::SpinWheels() {
   if (!body) return;
   const float degrees = static_cast<float>(wheelAnimationRotatingSpeed) *
                         glm::length(body->velocity()) * engine::Time::deltaTime;
+  const engine::Quat spin = engine::AngleAxis(degrees, {1.0f, 0.0f, 0.0f});
   for (const auto* wheels : {&frontWheels, &rearWheels})
     for (const auto& wheel : *wheels)
       if (engine::GameObject* w = wheel.Get())
-        w->transform().Rotate(engine::Vec3(1.0f, 0.0f, 0.0f), degrees, engine::Space::Self);
+        w->transform().SetLocalRotation(w->transform().localRotation() * spin);
 }
