@@ -14,15 +14,12 @@ void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
   if (!m_gameObject || !m_gameObject->activeInHierarchy()) return;
+  m_activeAndEnabled = enabled;
   if (enabled) {
     Engine::Current().Activate(*this);
   } else {
     Engine::Current().Deactivate(*this);
   }
-}
-
-bool Component::isActiveAndEnabled() const {
-  return m_enabled && m_gameObject && m_gameObject->activeInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -59,7 +59,9 @@ class Component : public Object {
 
   bool enabled() const { return m_enabled; }
   void SetEnabled(bool enabled);
-  bool isActiveAndEnabled() const;
+  // Enabled, on an object active in the scene; kept up to date by both, as the frame loops ask
+  // it of every component.
+  bool isActiveAndEnabled() const { return m_activeAndEnabled; }
 
   template <typename T>
   T* GetComponent() const;
@@ -82,6 +84,7 @@ class Component : public Object {
   GameObject* m_gameObject = nullptr;
   unsigned m_callbacks = 0;  // FrameCallbacks(), taken when the component is attached
   bool m_enabled = true;
+  bool m_activeAndEnabled = false;
   bool m_awoken = false;
   bool m_started = false;
   bool m_destroyed = false;      // marked for removal at the end of the frame

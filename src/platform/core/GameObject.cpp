@@ -42,6 +42,8 @@ void GameObject::RefreshActive(bool parentActive) {
   const bool now = m_inScene && m_activeSelf && parentActive;
   if (now != m_activeInHierarchy) {
     m_activeInHierarchy = now;
+    // Every component sees the new state before the first callback runs.
+    for (const auto& c : m_components) c->m_activeAndEnabled = now && c->m_enabled;
     Engine& engine = Engine::Current();
     // Index loops: a callback may add components to this object.
     for (size_t i = 0; i < m_components.size(); ++i) {
@@ -65,6 +67,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->m_gameObject = this;
   c->m_callbacks = c->FrameCallbacks();
+  c->m_activeAndEnabled = c->m_enabled && m_activeInHierarchy;
   m_components.push_back(std::move(component));
   if (!m_inScene) return;
   Engine& engine = Engine::Current();

@@ -109,6 +109,45 @@ TEST_F(LifecycleTest, InactiveObjectsAndTheirChildrenGetNoCallbacks) {
       << "Awake only once, Start only when first enabled in a frame";
 }
 
+// Looks at the state of the component after it on its object as it wakes.
+struct AsksItsSibling : engine::ComponentOf<AsksItsSibling> {
+  bool siblingActiveAtAwake = false;
+  void Awake() override {
+    const auto& all = gameObject().components();
+    siblingActiveAtAwake = all.back()->isActiveAndEnabled();
+  }
+};
+
+TEST_F(LifecycleTest, ActiveAndEnabledFollowsObjectsParentsAndComponents) {
+  GameObject* parent = GameObject::Create("Parent");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("Child", parent);
+  auto* asker = child->AddComponent<AsksItsSibling>();
+  auto* sibling = child->AddComponent<Recorder>(&j, "sibling");
+  EXPECT_FALSE(sibling->isActiveAndEnabled());
+  sibling->SetEnabled(false);
+  sibling->SetEnabled(true);  // toggled while the object is inactive
+  EXPECT_FALSE(sibling->isActiveAndEnabled());
+
+  parent->SetActive(true);
+  EXPECT_TRUE(asker->siblingActiveAtAwake) << "a later sibling is active before its own Awake";
+  EXPECT_TRUE(sibling->isActiveAndEnabled());
+  sibling->SetEnabled(false);
+  EXPECT_FALSE(sibling->isActiveAndEnabled());
+  sibling->SetEnabled(true);
+  child->SetActive(false);
+  EXPECT_FALSE(sibling->isActiveAndEnabled());
+  child->SetActive(true);
+  EXPECT_TRUE(sibling->isActiveAndEnabled());
+
+  GameObject* original = engine().CreateTemplate("Template");
+  auto* inTemplate = original->AddComponent<Recorder>(&j, "template");
+  EXPECT_FALSE(inTemplate->isActiveAndEnabled());
+  GameObject* copy = engine::Instantiate(*original);
+  EXPECT_TRUE(copy->GetComponent<Recorder>()->isActiveAndEnabled());
+  EXPECT_FALSE(inTemplate->isActiveAndEnabled());
+}
+
 TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesAndStartWaits) {
   auto* r = GameObject::Create("A")->AddComponent<Recorder>(&j, "a");
   r->SetEnabled(false);
