@@ -20,15 +20,36 @@ class Object {
   uint32_t slotIndex() const { return m_slot; }
   uint32_t slotGeneration() const { return m_generation; }
 
-  static Object* Resolve(uint32_t index, uint32_t generation);
-  static size_t LiveCount();
+  // Inline: every handle read in every frame comes through here.
+  static Object* Resolve(uint32_t index, uint32_t generation) {
+    if (index >= s_table.slots.size()) return nullptr;
+    const Slot& slot = s_table.slots[index];
+    return slot.generation == generation ? slot.object : nullptr;
+  }
+  static size_t LiveCount() { return s_table.live; }
   // Objects made since the program started (a frame that makes none spawns nothing).
-  static uint64_t CreatedCount();
+  static uint64_t CreatedCount() { return s_table.created; }
 
  private:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  struct SlotTable {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeList;
+    size_t live = 0;
+    uint64_t created = 0;
+  };
+  static SlotTable s_table;
+  void Acquire();
+
   uint32_t m_slot;
   uint32_t m_generation;
 };
+
+// Constant-initialised, so objects made before main find it ready.
+inline constinit Object::SlotTable Object::s_table{};
 
 // A weak handle: an index and a generation. Reads as missing (null) once the target is gone.
 template <typename T>
