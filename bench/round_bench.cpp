@@ -108,7 +108,7 @@ std::unique_ptr<btCollisionShape> CopyShape(const btCollisionShape& shape) {
     copy = std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin());
   } else if (const auto* sphere = dynamic_cast<const btSphereShape*>(&shape)) {
     copy = std::make_unique<btSphereShape>(sphere->getRadius());
-  } else {
+  } else {  // a body without colliders has an empty shape: a tiny sphere stands in for it
     copy = std::make_unique<btSphereShape>(shape.getMargin());
   }
   copy->setMargin(shape.getMargin());
