@@ -59,8 +59,8 @@ class Component : public Object {
 
   bool enabled() const { return m_enabled; }
   void SetEnabled(bool enabled);
-  // Enabled, on an object active in the scene; kept up to date by both, as the frame loops ask
-  // it of every component.
+  // Enabled, on an object active in the scene. Stored, and kept up to date by SetEnabled and by
+  // activation, because the frame loops ask it of every component.
   bool isActiveAndEnabled() const { return m_activeAndEnabled; }
 
   template <typename T>
