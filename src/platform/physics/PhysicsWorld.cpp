@@ -82,6 +82,8 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
   m_bullet->world.getPairCache()->setOverlapFilterCallback(&m_bullet->filter);
   // Sleeping and static objects keep their bounds; whatever moves them updates them.
   m_bullet->world.setForceUpdateAllAabbs(false);
+  // New pairs are looked for once per step over the whole tree, rather than once for every
+  // object that moved: in a chase, nearly everything moves in every step.
   m_bullet->broadphase.m_deferedcollide = true;
   m_bullet->world.setGravity(btVector3(0, -9.81f, 0));
   // Friction along two fixed tangent directions per contact: with one direction along each
