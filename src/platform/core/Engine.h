@@ -112,6 +112,10 @@ class Engine {
   const std::vector<GameObject*>& objects() const { return m_objects; }
   // The same, only those with a tag other than "Untagged".
   const std::vector<GameObject*>& taggedObjects() const { return m_tagged; }
+  // Objects and components marked for removal at the end of this frame (the tops of marked
+  // subtrees, in order of marking).
+  const std::vector<GameObject*>& markedObjects() const { return m_marked; }
+  const std::vector<Component*>& markedComponents() const { return m_markedComponents; }
 
   // --- scenes ---
   static void RegisterScene(std::string name, SceneBuilder builder);

@@ -76,6 +76,7 @@ class Collider : public Component, public TransformObserver {
 
   PhysicsWorld* m_world = nullptr;  // set while enabled
   Home m_home = Home::None;
+  bool m_withdrawn = false;  // its object is marked for removal: no contacts, no triggers
   Rigidbody* m_attachedBody = nullptr;
   int m_layer = 0;  // the layer the standalone Bullet object was filtered with
   std::unique_ptr<btCollisionShape> m_shape;

@@ -308,7 +308,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   // A body that has not joined yet gathers its colliders when it does.
   Rigidbody* body = JoinedBodyAbove(c);
   c.m_attachedBody = body;
-  if (body && !c.isTrigger()) {
+  if (body && !c.isTrigger() && !c.m_withdrawn) {
     c.m_home = Collider::Home::Compound;
     body->m_colliders.push_back(&c);
     MarkDirty(*body);
@@ -330,6 +330,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
     object.forceActivationState(ISLAND_SLEEPING);
   }
+  if (c.m_withdrawn) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   object.setCollisionFlags(flags);
   SetFilterLayer(c, c.gameObject().layer());
   PlaceStandalone(c);
@@ -427,7 +428,55 @@ void PhysicsWorld::RefreshContactMaterials() {
   }
 }
 
+// An object marked for removal stays in the scene, and in Bullet's lists, until the end of the
+// frame, but from the next step on nothing touches it: a police car removed by the replay
+// control, pressed before the frame's steps, must not ram the new car. Leaving Bullet's lists
+// untouched keeps every other body's step exactly what it would have been.
+void PhysicsWorld::WithdrawMarked() {
+  const Engine& engine = Engine::Current();
+  for (GameObject* object : engine.markedObjects()) WithdrawSubtree(*object);
+  for (Component* component : engine.markedComponents()) Withdraw(*component);
+}
+
+void PhysicsWorld::WithdrawSubtree(GameObject& root) {
+  for (const auto& component : root.components()) Withdraw(*component);
+  for (const auto& child : root.children()) WithdrawSubtree(*child);
+}
+
+namespace {
+bool Going(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o->isMarkedForRemoval()) return true;
+  return false;
+}
+}  // namespace
+
+void PhysicsWorld::Withdraw(Component& component) {
+  constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+    if (body->m_world != this || body->m_withdrawn) return;
+    body->m_withdrawn = true;
+    body->m_body->setCollisionFlags(body->m_body->getCollisionFlags() | kNoResponse);
+    return;
+  }
+  auto* collider = dynamic_cast<Collider*>(&component);
+  if (!collider || collider->m_world != this || collider->m_withdrawn) return;
+  collider->m_withdrawn = true;
+  if (collider->m_home == Collider::Home::Standalone) {
+    collider->m_object->setCollisionFlags(collider->m_object->getCollisionFlags() | kNoResponse);
+  } else if (Rigidbody* body = collider->m_attachedBody) {
+    // A part of a body that stays (the marked object is a child of the body's) leaves its
+    // shape; a body that goes takes its parts with it.
+    if (Going(body->gameObject())) {
+      Withdraw(*body);
+    } else {
+      RemoveCollider(*collider);
+    }
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
+  WithdrawMarked();
   Flush();
   if (dt != m_dampingStep) {
     m_dampingStep = dt;
@@ -442,7 +491,8 @@ void PhysicsWorld::Step(float dt) {
   m_bullet->world.stepSimulation(dt, 0, dt);
 
   for (Rigidbody* body : m_bodies)
-    if (body->m_inBullet && !body->m_isKinematic && body->m_body->isActive()) body->AfterStep();
+    if (body->m_inBullet && !body->m_isKinematic && !body->m_withdrawn && body->m_body->isActive())
+      body->AfterStep();
   DispatchContacts();
 }
 
@@ -553,6 +603,7 @@ void PhysicsWorld::Deliver(const PairRecord& pair, Phase phase) {
   Collider* a = pair.a.Get();
   Collider* b = pair.b.Get();
   if (!a || !b) return;  // one side was removed: no more events for this pair
+  if (a->m_withdrawn || b->m_withdrawn) return;  // one side is going
   if (pair.trigger && phase == Phase::Stay) return;
 
   Rigidbody* bodyA = pair.bodyA.Get();

@@ -125,6 +125,10 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   static void SetFilterLayer(Collider& collider, int layer);
 
   // --- the step ---
+  // What is marked for removal leaves the simulation before the next step.
+  void WithdrawMarked();
+  void WithdrawSubtree(GameObject& root);
+  void Withdraw(Component& component);
   void Flush();
   void SyncStandalone();
   void FollowLayerChanges();

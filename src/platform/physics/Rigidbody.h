@@ -142,6 +142,9 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
 
   PhysicsWorld* m_world = nullptr;  // set while enabled
   bool m_inBullet = false;
+  // Its object is marked for removal: it stays in Bullet until the end of the frame but
+  // touches nothing and is not written back.
+  bool m_withdrawn = false;
   bool m_dirty = false;
   bool m_usesCompound = false;
   int m_layer = 0;  // the layer the Bullet object was filtered with

@@ -179,3 +179,71 @@ TEST_F(TriggerTest, RemovedObjectLeavesAtTheEndOfTheFrameWithoutEvents) {
   EXPECT_EQ(zoneLog->Count("trigger exit"), 0);
   EXPECT_EQ(engine::PhysicsWorld::Current().bodyCount(), 0u);
 }
+
+// A body about to ram another, and what is marked for removal before the step that would bring
+// them together. Gravity is off so that nothing else touches.
+class MarkedForRemovalTest : public PhysicsTest {
+ protected:
+  engine::Rigidbody* Floating(const std::string& name, const Vec3& position,
+                              const Vec3& velocity = Vec3(0.0f)) {
+    engine::Rigidbody* body = Box(name, position);
+    body->SetUseGravity(false);
+    body->SetVelocity(velocity);
+    return body;
+  }
+};
+
+// Marked between frames, as a control pressed before the frame's steps marks it: from the next
+// step on it neither pushes nor is pushed, is not moved and reports nothing, yet stays in the
+// scene until the frame ends.
+TEST_F(MarkedForRemovalTest, ObjectMarkedBeforeAStepTakesNoPartInIt) {
+  struct Case {
+    const char* name;
+    bool removeRammer;  // else the car it rams goes
+    bool carIsTrigger;
+  };
+  for (const Case& c : {Case{"rammer goes", true, false}, Case{"car goes", false, false},
+                        Case{"rammer goes, car's zone", true, true}}) {
+    SCOPED_TRACE(c.name);
+    RestartEngine();
+    engine::Rigidbody* car = Floating("Car", {0, 5, 0});
+    if (c.carIsTrigger) car->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    engine::Rigidbody* rammer = Floating("Rammer", {-1.3f, 5, 0}, {20, 0, 0});
+    auto* carLog = car->gameObject().AddComponent<ContactRecorder>();
+    auto* rammerLog = rammer->gameObject().AddComponent<ContactRecorder>();
+    Steps(1);  // one step short of touching (0.3 apart at 0.4 per step)
+    ASSERT_TRUE(carLog->entries.empty());
+
+    engine::Rigidbody* going = c.removeRammer ? rammer : car;
+    engine::Rigidbody* staying = c.removeRammer ? car : rammer;
+    const Vec3 goingAt = going->transform().position();
+    const Vec3 stayingVelocity = staying->velocity();
+    engine::Destroy(&going->gameObject());
+    Steps(1);
+    EXPECT_EQ(going->transform().position(), goingAt) << "not moved by the step";
+    EXPECT_EQ(staying->velocity(), stayingVelocity) << "not pushed";
+    EXPECT_TRUE(carLog->entries.empty());
+    EXPECT_TRUE(rammerLog->entries.empty());
+    Steps(3);
+    EXPECT_EQ(engine::PhysicsWorld::Current().bodyCount(), 1u);
+    EXPECT_TRUE((c.removeRammer ? carLog : rammerLog)->entries.empty()) << "no exit either";
+  }
+}
+
+// Destroys its object when it first touches something.
+struct DestroyOnContact : engine::ComponentOf<DestroyOnContact> {
+  void OnCollisionEnter(const engine::Collision&) override { engine::Destroy(&gameObject()); }
+};
+
+// Marked during a step's callbacks: the rest of that step still reaches it (two police cars
+// that crash both die), the frame's next step does not.
+TEST_F(MarkedForRemovalTest, ObjectMarkedInAStepIsGoneFromTheFramesNextStep) {
+  engine::Rigidbody* car = Floating("Car", {0, 5, 0});
+  engine::Rigidbody* rammer = Floating("Rammer", {-1.1f, 5, 0}, {10, 0, 0});
+  rammer->gameObject().AddComponent<DestroyOnContact>();
+  auto* carLog = car->gameObject().AddComponent<ContactRecorder>();
+  Frames(1, 2 * kStep);  // two steps: they touch in the first
+  EXPECT_EQ(carLog->Count("enter", "Rammer"), 1);
+  EXPECT_EQ(carLog->Count("stay"), 0);
+  EXPECT_EQ(carLog->Count("exit"), 0);
+}
