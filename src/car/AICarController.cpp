@@ -1,6 +1,7 @@
 #include "car/AICarController.h"
 
 #include "car/CarMovement.h"
+#include "car/Health.h"
 #include "flow/EventManager.h"
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
@@ -18,7 +19,15 @@ void AICarController::OnDisable() {
 
 void AICarController::Start() {
   Init();
-  m_Target = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+  m_Target = Health::FindCarInPlay();
+  if (!m_Target) m_Target = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+}
+
+// The last round's wreck may still be about when this car starts, and goes soon after: the car
+// in play, once there is one, is the one to chase.
+void AICarController::FollowCarInPlay() {
+  if (Health::InPlay(m_Target.Get())) return;
+  if (engine::GameObject* car = Health::FindCarInPlay()) m_Target = car;
 }
 
 void AICarController::Steer() {
@@ -31,6 +40,7 @@ void AICarController::Steer() {
     movement->TurnRight(lastSteer);
     return;
   }
+  FollowCarInPlay();
   engine::GameObject* target = m_Target.Get();
   if (!target) return;
 

@@ -28,6 +28,8 @@ class AICarController : public engine::ComponentOf<AICarController, CarControlle
   int lastSteer = 1;
 
  private:
+  void FollowCarInPlay();
+
   int m_UpdateFreqCount = 0;
   engine::Ref<engine::GameObject> m_Target;
   bool m_PlayerInvisible = false;

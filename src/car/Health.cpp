@@ -1,7 +1,19 @@
 #include "car/Health.h"
 
+#include "flow/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+
+bool Health::InPlay(const engine::GameObject* car) {
+  const Health* health = car ? car->GetComponent<Health>() : nullptr;
+  return health && !health->IsDead() && !car->isMarkedForRemoval();
+}
+
+engine::GameObject* Health::FindCarInPlay() {
+  for (engine::GameObject* o : engine::Engine::Current().taggedObjects())
+    if (o->CompareTag(Tags::PLAYER_TAG) && o->activeInHierarchy() && InPlay(o)) return o;
+  return nullptr;
+}
 
 void Health::OnMessage(std::string_view name, const std::any& argument) {
   if (name != "ApplyDamage") return;

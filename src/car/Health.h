@@ -21,6 +21,11 @@ class Health : public engine::ComponentOf<Health> {
   void OnDestroy() override;
 
   bool IsDead() const { return health <= 0; }
+  // Whether `car` is a player's car still in play: neither wrecked nor on its way out. A wreck
+  // stays in the scene for DestroyTimerWhenDead, into the next round when the player is quick.
+  static bool InPlay(const engine::GameObject* car);
+  // The player's car in play (tagged "Car"), or null.
+  static engine::GameObject* FindCarInPlay();
 
   int health = 5;
   float DestroyTimerWhenDead = 3.0f;

@@ -89,6 +89,20 @@ void CameraControl::InitTargets(const std::vector<engine::GameObject*>& objects)
   for (engine::GameObject* o : objects) m_Targets.push_back(o);
 }
 
+// The player's car is going: the view lets go of it and of what it kept in view. A wreck that
+// leaves after the next round's car has come (replay pressed within the removal delay) takes
+// only itself and the other wrecks.
+void CameraControl::Health_OnPlayerDestroy() {
+  if (m_Targets.empty() || !Health::InPlay(m_Targets[0].Get())) {
+    m_Targets.clear();
+    return;
+  }
+  std::erase_if(m_Targets, [](const engine::Ref<engine::GameObject>& target) {
+    const engine::GameObject* o = target.Get();
+    return o && o->GetComponent<Health>() && !Health::InPlay(o);
+  });
+}
+
 void CameraControl::CarInstantiator_CarInstantiated(engine::GameObject* car) {
   transform().SetPosition(car ? car->transform().position() : engine::Vec3(0.0f));
 }

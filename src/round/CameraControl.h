@@ -31,7 +31,7 @@ class CameraControl : public engine::ComponentOf<CameraControl> {
   void Shake(float duration, float magnitude);
 
   void Health_OnPlayerDeath() { Shake(0.4f, 0.2f); }
-  void Health_OnPlayerDestroy() { m_Targets.clear(); }
+  void Health_OnPlayerDestroy();
   void CarInstantiator_CarInstantiated(engine::GameObject* car);
 
   const std::vector<engine::Ref<engine::GameObject>>& targets() const { return m_Targets; }

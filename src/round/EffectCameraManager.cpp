@@ -34,7 +34,10 @@ void EffectCameraManager::CarInstantiator_CarInstantiated(engine::GameObject* ca
   camera->SetParent(car, true);
 }
 
-// The car is going: the camera must not go with it.
+// The car is going: the camera must not go with it. A wreck that leaves after the next car
+// has taken the camera leaves it there.
 void EffectCameraManager::Health_OnPlayerDestroy() {
-  if (engine::GameObject* camera = effectCamera.Get()) camera->SetParent(CameraParent.Get(), true);
+  engine::GameObject* camera = effectCamera.Get();
+  if (!camera || Health::InPlay(camera->parent())) return;
+  camera->SetParent(CameraParent.Get(), true);
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "car/AICarController.h"
+#include "car/Health.h"
 #include "flow/GameController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "round/CameraControl.h"
 #include "scoring/ScoreManager.h"
+#include "services/PopupPanel.h"
 
 // Two headless rounds with the same seed end in the same state; another seed does not.
 TEST(HeadlessRunner, TheSameSeedPlaysTheSameRound) {
@@ -72,4 +76,63 @@ TEST(HeadlessRunner, ARoundCutAtTheTimeLimitLeavesNoCarBehind) {
   runner.Frame();
   EXPECT_TRUE(GameController::instance->IsPlaying());
   EXPECT_EQ(runner.engine().FindGameObjectsWithTag("Car").size(), 1u);
+}
+
+namespace {
+void Click(app::HeadlessRunner& runner, const char* name) {
+  engine::GameObject* o = runner.engine().Find(name);
+  ASSERT_NE(o, nullptr) << name;
+  EXPECT_TRUE(o->GetComponent<engine::Button>()->Click()) << name;
+}
+}  // namespace
+
+// The game-over panel shows before the wreck is removed: a player who presses on at once starts
+// the next round with the old wreck still in the scene, and it goes a moment later.
+TEST(HeadlessRunner, ANewRoundStartedBeforeTheWreckGoesIsFollowedAndChased) {
+  engine::LogCapture quiet;
+  struct Case {
+    const char* name;
+    std::vector<const char*> presses;
+  };
+  for (const Case& c :
+       {Case{"replay", {"ReplayButton"}}, Case{"menu, play", {"MenuButton", "PlayButton"}}}) {
+    SCOPED_TRACE(c.name);
+    app::HeadlessRunner runner(5, "idle", -1);
+    runner.PlayRound();
+    const PopupPanel* panel = PopupPanel::instance();
+    while (!panel->popupPanelObject->activeSelf()) runner.Frame();
+    engine::GameObject* wreck = runner.engine().FindWithTag("Car");
+    ASSERT_NE(wreck, nullptr) << "the wreck is still there when the panel shows";
+    for (const char* press : c.presses) {
+      Click(runner, press);
+      runner.Frame();
+    }
+    ASSERT_TRUE(GameController::instance->IsPlaying());
+    engine::GameObject* car = Health::FindCarInPlay();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car, wreck);
+
+    for (int i = 0; i < 2 * 60; ++i) runner.Frame();  // the wreck goes meanwhile
+    ASSERT_EQ(runner.engine().FindGameObjectsWithTag("Car"), std::vector<engine::GameObject*>{car});
+    const auto* rig = runner.engine().FindObjectOfType<CameraControl>();
+    EXPECT_TRUE(!rig->targets().empty() && rig->targets()[0].Get() == car) << "the view's car";
+    engine::Vec3 offset = rig->transform().position() - car->transform().position();
+    offset.y = 0.0f;
+    EXPECT_LT(glm::length(offset), 5.0f) << "the rig stays over the new car";
+    const auto cops = runner.engine().FindObjectsOfType<AICarController>();
+    ASSERT_FALSE(cops.empty());
+    for (const AICarController* cop : cops) EXPECT_EQ(cop->target(), car);
+  }
+}
+
+// The replay control is pressed between frames, before the next frame's physics: the last
+// round's police cars that it removes must not wreck the new car in that step. With this seed
+// one did, in round 48, which then lasted a single step.
+TEST(HeadlessRunner, NoRoundIsLostInItsFirstStep) {
+  engine::LogCapture quiet;
+  app::HeadlessRunner runner(9, "simple", -1);
+  for (int i = 0; i < 48; ++i) {
+    const app::RoundResult round = runner.PlayRound();
+    EXPECT_GT(round.seconds, 1.0) << app::FormatRound(round);
+  }
 }
