@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "abilities/NearMissShield.h"
 #include "car/CarMovement.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
@@ -17,6 +18,16 @@ void PlayerCollisionScript::RemapReferences(const engine::RefRemap& remap) { rem
 
 void PlayerCollisionScript::Awake() {
   if (!carMovement) carMovement = GetComponent<CarMovement>();
+}
+
+void PlayerCollisionScript::OnEnable() {
+  NearMissShield::OnPlayerInvincible.Add(this,
+                                         &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
+}
+
+void PlayerCollisionScript::OnDisable() {
+  NearMissShield::OnPlayerInvincible.Remove(
+      this, &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision) {

@@ -11,11 +11,13 @@ class CarMovement;
 class PlayerCollisionScript : public engine::ComponentOf<PlayerCollisionScript> {
  public:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
   void RemapReferences(const engine::RefRemap& remap) override;
 
-  // The shield's state, from the ability engine.
+  // The shield's state.
   void SpecialAbility_OnPlayerInvincible(bool invincible) { playerInvincible = invincible; }
 
   std::vector<int> LayersToCollideWith;

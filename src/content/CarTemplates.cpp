@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "abilities/NearMissShield.h"
 #include "car/AICarController.h"
 #include "car/BoostEffect.h"
 #include "car/CarItem.h"
@@ -271,6 +272,7 @@ void BuildPlayerCar(const CarItem& item, const json& tunables, const Common& com
   car->SetTag(Tags::PLAYER_TAG);
   car->AddComponent<PlayerCarController>();
   car->AddComponent<Health>();
+  car->AddComponent<NearMissShield>();
   AddBoost(car, look, common);
 
   if (!item.Model.empty() && !engine.FindTemplate(item.Model))

@@ -1,5 +1,6 @@
 #include "round/CopCarScript.h"
 
+#include "abilities/NearMissShield.h"
 #include "car/AICarController.h"
 #include "car/CarExplodeScript.h"
 #include "car/CarMovement.h"
@@ -43,6 +44,17 @@ void CopCarScript::Awake() {
   m_Movement = GetComponent<CarMovement>();
   m_Controller = GetComponent<AICarController>();
   m_Explode = GetComponent<CarExplodeScript>();
+}
+
+// A police car that arrives while the shield is up treats the car as shielded too, not only
+// those that heard the shield go up.
+void CopCarScript::OnEnable() {
+  NearMissShield::OnPlayerInvincible.Add(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
+  playerInvincible = NearMissShield::IsUpOnCarInPlay();
+}
+
+void CopCarScript::OnDisable() {
+  NearMissShield::OnPlayerInvincible.Remove(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void CopCarScript::Start() {

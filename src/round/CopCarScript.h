@@ -25,6 +25,8 @@ class CopCarScript : public engine::ComponentOf<CopCarScript> {
   CopCarScript(const CopCarScript& other);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
@@ -37,7 +39,7 @@ class CopCarScript : public engine::ComponentOf<CopCarScript> {
   void DIE(float force);
   // Dies now and drops the loot.
   void dieImmediate();
-  // The shield's state, from the ability engine.
+  // The shield's state.
   void SpecialAbility_OnPlayerInvincible(bool invincible) { playerInvincible = invincible; }
 
   int MinNumCoinsSpawn = 1;

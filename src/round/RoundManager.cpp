@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "abilities/NearMissShield.h"
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "data/PlayerDataManager.h"
@@ -66,6 +67,7 @@ void RoundManager::OnEnable() {
   CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
   CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
+  NearMissShield::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 void RoundManager::OnDisable() {
@@ -82,6 +84,7 @@ void RoundManager::OnDisable() {
   CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
   CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
+  NearMissShield::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 void RoundManager::RemapReferences(const engine::RefRemap& remap) {

@@ -59,8 +59,9 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void CarInstantiator_CarInstantiated(engine::GameObject* go);
   void CoinScript_OnPickup(int amount, bool isPremium);
   void PackageScript_OnStageCompleted();
-  // Answers of publishers built elsewhere (rewarded video, the shield); not bound here.
+  // The rewarded video's answer, from a publisher built elsewhere; not bound here.
   void AdManager_OnWatchedAd(bool success);
+  // The shield going up or down: its drop clears the near-miss meter.
   void SpecialAbility_OnPlayerInvincible(bool invincible);
 
   engine::GameObject* GetCopCar(double roundTime);
