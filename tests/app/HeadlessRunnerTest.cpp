@@ -4,10 +4,14 @@
 
 #include "car/AICarController.h"
 #include "car/Health.h"
+#include "content/Bots.h"
 #include "flow/GameController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "round/CameraControl.h"
 #include "scoring/ScoreManager.h"
 #include "services/PopupPanel.h"
@@ -134,5 +138,50 @@ TEST(HeadlessRunner, NoRoundIsLostInItsFirstStep) {
   for (int i = 0; i < 48; ++i) {
     const app::RoundResult round = runner.PlayRound();
     EXPECT_GT(round.seconds, 1.0) << app::FormatRound(round);
+  }
+}
+
+namespace {
+// A widget's rectangle in screen pixels.
+engine::Rect ScreenRect(const engine::Engine& engine, const engine::GameObject* widget) {
+  EXPECT_NE(widget, nullptr);
+  if (!widget) return {};
+  const float scale = engine.Find("Canvas")->GetComponent<engine::Canvas>()->scaleFactor();
+  const engine::Rect r = widget->GetComponent<engine::RectTransform>()->CanvasRect();
+  return {r.min * scale, r.size * scale};
+}
+
+void ExpectOnScreen(const engine::Rect& r, float width, float height, const char* what) {
+  EXPECT_GE(r.min.x, 0.0f) << what;
+  EXPECT_GE(r.min.y, 0.0f) << what;
+  EXPECT_LE(r.min.x + r.size.x, width) << what;
+  EXPECT_LE(r.min.y + r.size.y, height) << what;
+}
+}  // namespace
+
+// A bot driving a window of any size is told that window's screen: the score sits at its top
+// and the game-over panel fits it.
+TEST(HeadlessRunner, ABotOnAnyScreenSeesTheInterfaceLaidOutForIt) {
+  engine::LogCapture quiet;
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    app::HeadlessRunner runner(7, "idle", -1);
+    auto bot = content::MakeBot("simple", 7);
+    engine::SizedInput onScreen(*bot);
+    onScreen.SetScreen(width, height);
+    runner.engine().SetInputSource(&onScreen);
+    runner.PlayRound();
+    while (!PopupPanel::instance()->popupPanelObject->activeSelf()) runner.Frame();
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    const engine::Rect score = ScreenRect(runner.engine(), runner.engine().Find("Score"));
+    ExpectOnScreen(score, w, h, "score");
+    EXPECT_GT(score.min.y, h - 150.0f) << "at the top";
+    EXPECT_NEAR(score.min.x + score.size.x / 2, w / 2, 1.0f) << "centred";
+    const engine::Rect panel =
+        ScreenRect(runner.engine(), runner.engine().Find("GameOverPanel")->FindChild("Body"));
+    ExpectOnScreen(panel, w, h, "game-over panel");
+    EXPECT_NEAR(panel.min.y + panel.size.y / 2, h / 2, 1.0f) << "centred";
+    runner.engine().SetInputSource(nullptr);
   }
 }

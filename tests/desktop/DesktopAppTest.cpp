@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -80,6 +84,32 @@ TEST_F(DesktopAppTest, PauseHoldsTheWholeSimulationUntilThePlayerResumes) {
     EXPECT_GE(wall, kPauseMs / 1000.0);
     EXPECT_LT(engine::Time::unscaledTime, wall - kPauseMs / 1000.0 + 0.05)
         << "the paused time reached the game's clock";
+  }
+}
+
+// A bot replaces the window's input: the game must still be told the window's screen, or the
+// interface is laid out for another one.
+TEST_F(DesktopAppTest, AReplacementInputSourceReportsTheWindowsScreen) {
+  for (const auto& [width, height] : {std::pair{320, 180}, std::pair{180, 320}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    DesktopOptions options;
+    options.width = width;
+    options.height = height;
+    options.vsync = false;
+    options.maxFrames = 3;
+    DesktopApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.Open(error)) << error;
+    RestartEngine();  // the game's engine starts after the window, with a default screen
+    engine::ScriptedInput bot;
+    bot.Hold({{width * 0.75f, height * 0.5f}});
+    std::vector<std::pair<int, int>> seen;
+    app.afterFrame = [&](engine::Engine&) {
+      seen.emplace_back(engine::Input::screenWidth(), engine::Input::screenHeight());
+    };
+    EXPECT_EQ(app.Run(engine(), &bot), 0);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>(3, {width, height})));
+    EXPECT_EQ(engine::Input::touchCount(), 1) << "the bot's own input still arrives";
   }
 }
 

@@ -104,6 +104,7 @@ void DesktopApp::UpdateScreenSize() {
   SDL_GetWindowSize(m_window, &ww, &wh);
   SDL_GL_GetDrawableSize(m_window, &m_pixelWidth, &m_pixelHeight);
   m_input->SetScreen(m_pixelWidth, m_pixelHeight, ww, wh);
+  if (m_sizedInput) m_sizedInput->SetScreen(m_pixelWidth, m_pixelHeight);
   Input::state().screenWidth = m_pixelWidth;
   Input::state().screenHeight = m_pixelHeight;
 }
@@ -189,7 +190,11 @@ bool DesktopApp::TakeScreenshot(const std::string& path) {
 int DesktopApp::Run(Engine& engine, InputSource* input) {
   m_engine = &engine;
   engine.SetBackend(this);
-  engine.SetInputSource(input ? input : m_input.get());
+  if (input) {
+    m_sizedInput = std::make_unique<SizedInput>(*input);
+    m_sizedInput->SetScreen(m_pixelWidth, m_pixelHeight);
+  }
+  engine.SetInputSource(input ? static_cast<InputSource*>(m_sizedInput.get()) : m_input.get());
   Uint64 last = SDL_GetPerformanceCounter();
   double lastCpuMs = ProcessCpuMs();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -232,6 +237,7 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
   if (m_options.printStats) PrintStats();
   engine.SetBackend(nullptr);
   engine.SetInputSource(nullptr);
+  m_sizedInput.reset();
   return exitCode;
 }
 

@@ -51,7 +51,8 @@ class DesktopApp : private FrameBackend {
   // Opens the window and everything in it; false (with the reason) when that is impossible.
   bool Open(std::string& error);
   // Runs frames of `engine` until the window closes, the frame limit or the screenshot.
-  // `input` replaces the window's input as the engine's source when given (a bot).
+  // `input` replaces the window's input as the engine's source when given (a bot); it is told
+  // the window's screen size.
   // Returns the process's exit code.
   int Run(Engine& engine, InputSource* input = nullptr);
 
@@ -82,6 +83,7 @@ class DesktopApp : private FrameBackend {
   std::unique_ptr<UiView> m_view;
   AudioMixer m_mixer;
   std::unique_ptr<DesktopInput> m_input;
+  std::unique_ptr<SizedInput> m_sizedInput;  // a replacement source (a bot), on this screen
   Engine* m_engine = nullptr;
   bool m_paused = false;
   bool m_resumeAsked = false;

@@ -114,4 +114,25 @@ class ScriptedInput : public InputSource {
   int m_frameInStep = 0;
 };
 
+// Another source's input on a screen of the size given here: a bot driving a window sees the
+// window's screen, as the window's own input does, so the interface is laid out for it.
+class SizedInput : public InputSource {
+ public:
+  explicit SizedInput(InputSource& inner) : m_inner(&inner) {}
+  void SetScreen(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
+  void Fill(InputState& state, float realDt) override {
+    state.screenWidth = m_width;
+    state.screenHeight = m_height;
+    m_inner->Fill(state, realDt);
+  }
+
+ private:
+  InputSource* m_inner;
+  int m_width = InputState{}.screenWidth;
+  int m_height = InputState{}.screenHeight;
+};
+
 }  // namespace engine
