@@ -102,3 +102,31 @@ TEST_F(CameraControlTest, TheEffectCameraRidesOnEachNewCarAndComesBackBeforeItGo
   EXPECT_TRUE(effectRef) << "taken back when the car is removed";
   EXPECT_EQ(effect->parent(), rest);
 }
+
+// Replay pressed before the wreck is removed: the wreck goes while the next car is in play.
+TEST_F(CameraControlTest, AWreckLeavingAfterTheNextCarCameLeavesThatCarInView) {
+  GameObject* rest = GameObject::Create("Rest");
+  GameObject* effect = GameObject::Create("_EffectCamera", rest);
+  auto* manager = GameObject::Create("Effects")->AddComponent<EffectCameraManager>();
+  manager->CameraParent = rest;
+  auto spawn = [&](GameObject* car) {
+    GameObject::Create("CameraPosition", car);
+    manager->CarInstantiator_CarInstantiated(car);
+    control->AddPlayer(car);
+  };
+  player->AddComponent<Health>()->health = 0;  // the wreck
+  spawn(player);
+  GameObject* next = GameObject::Create("NextCar");
+  Health* nextHealth = next->AddComponent<Health>();
+  spawn(next);
+
+  Health::onPlayerDestroy.Raise();
+  ASSERT_EQ(control->targets().size(), 1u);
+  EXPECT_EQ(control->targets()[0].Get(), next);
+  EXPECT_EQ(effect->parent(), next);
+
+  nextHealth->health = 0;
+  Health::onPlayerDestroy.Raise();
+  EXPECT_TRUE(control->targets().empty()) << "the view's own car going clears it";
+  EXPECT_EQ(effect->parent(), rest);
+}
