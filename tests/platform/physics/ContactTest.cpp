@@ -193,6 +193,16 @@ class MarkedForRemovalTest : public PhysicsTest {
   }
 };
 
+// What a going object looks like late in its last frame: where it is and what it heard.
+struct LastLook : engine::ComponentOf<LastLook> {
+  Vec3* position = nullptr;
+  size_t* heard = nullptr;
+  void LateUpdate() override {
+    *position = transform().position();
+    *heard = GetComponent<ContactRecorder>()->entries.size();
+  }
+};
+
 // Marked between frames, as a control pressed before the frame's steps marks it: from the next
 // step on it neither pushes nor is pushed, is not moved and reports nothing, yet stays in the
 // scene until the frame ends.
@@ -216,17 +226,23 @@ TEST_F(MarkedForRemovalTest, ObjectMarkedBeforeAStepTakesNoPartInIt) {
 
     engine::Rigidbody* going = c.removeRammer ? rammer : car;
     engine::Rigidbody* staying = c.removeRammer ? car : rammer;
+    const ContactRecorder* stayingLog = c.removeRammer ? carLog : rammerLog;
     const Vec3 goingAt = going->transform().position();
     const Vec3 stayingVelocity = staying->velocity();
+    Vec3 lastPosition(0.0f);
+    size_t heard = 0;
+    auto* look = going->gameObject().AddComponent<LastLook>();
+    look->position = &lastPosition;
+    look->heard = &heard;
     engine::Destroy(&going->gameObject());
     Steps(1);
-    EXPECT_EQ(going->transform().position(), goingAt) << "not moved by the step";
+    EXPECT_EQ(lastPosition, goingAt) << "not moved by the step";
+    EXPECT_EQ(heard, 0u);
     EXPECT_EQ(staying->velocity(), stayingVelocity) << "not pushed";
-    EXPECT_TRUE(carLog->entries.empty());
-    EXPECT_TRUE(rammerLog->entries.empty());
+    EXPECT_TRUE(stayingLog->entries.empty());
     Steps(3);
     EXPECT_EQ(engine::PhysicsWorld::Current().bodyCount(), 1u);
-    EXPECT_TRUE((c.removeRammer ? carLog : rammerLog)->entries.empty()) << "no exit either";
+    EXPECT_TRUE(stayingLog->entries.empty()) << "no exit either";
   }
 }
 
