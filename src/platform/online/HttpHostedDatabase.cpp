@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <random>
+#include <thread>
 
 #include <httplib.h>
 
@@ -107,8 +110,8 @@ bool WritePrivateFile(const std::filesystem::path& path, const std::string& cont
 
 // The worker's connection to the server and the account it speaks for.
 struct HttpHostedDatabase::Connection {
-  Connection(const std::string& root, std::filesystem::path file)
-      : rootAddress(root), credentialsFile(std::move(file)) {
+  Connection(const std::string& root, std::filesystem::path file, TransactionRetry retrying)
+      : rootAddress(root), credentialsFile(std::move(file)), retry(retrying) {
     auto [schemeHostPort, pathPrefix] = SplitRoot(root);
     prefix = std::move(pathPrefix);
     client = std::make_unique<httplib::Client>(schemeHostPort);
@@ -204,11 +207,14 @@ struct HttpHostedDatabase::Connection {
   }
 
   TransactionResult Transact(const DatabasePath& path, const TransactionUpdate& update) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + retry.budget;
+    std::chrono::milliseconds pauseLimit = retry.firstPause;
     TransactionResult result;
     nlohmann::json current;
     std::string tag;
     if (result.error = ReadTagged(path, current, tag); !result.error.empty()) return result;
-    for (int attempt = 0; attempt < kMaxTransactionAttempts; ++attempt) {
+    while (true) {
       std::optional<nlohmann::json> next;
       try {
         next = update(current);
@@ -220,17 +226,24 @@ struct HttpHostedDatabase::Connection {
       httplib::Headers headers = Headers();
       headers.emplace("If-Match", "\"" + tag + "\"");
       const auto response = client->Put(NodeUrl(path), headers, next->dump(), kJson);
-      if (response && response->status == 412) {
-        // Someone else wrote first: the answer carries the fresher value to decide on again.
-        const auto body = BodyOf(response);
-        if (!body || !body->is_object() || !(*body)["etag"].is_string()) break;
-        current = (*body)["value"];
-        tag = (*body)["etag"].get<std::string>();
-        continue;
+      if (!response || response->status != 412) {
+        result.error = FailureOf(response);
+        result.committed = result.error.empty();
+        return result;
       }
-      result.error = FailureOf(response);
-      result.committed = result.error.empty();
-      return result;
+      // Someone else wrote first: the answer carries the fresher value to decide on again.
+      const auto body = BodyOf(response);
+      if (!body || !body->is_object() || !(*body)["etag"].is_string()) {
+        result.error = "the server's conflict answer is not understood";
+        return result;
+      }
+      current = (*body)["value"];
+      tag = (*body)["etag"].get<std::string>();
+      const auto pause = std::chrono::microseconds(std::uniform_int_distribution<int64_t>(
+          0, std::chrono::microseconds(pauseLimit).count())(random));
+      if (Clock::now() + pause >= deadline) break;
+      std::this_thread::sleep_for(pause);
+      pauseLimit = std::min(pauseLimit * 2, retry.longestPause);
     }
     result.error = "the node kept changing; the transaction gave up";
     return result;
@@ -269,18 +282,23 @@ struct HttpHostedDatabase::Connection {
   std::unique_ptr<httplib::Client> client;
   std::string userId;
   std::string token;
+  TransactionRetry retry;
+  std::minstd_rand random{std::random_device()()};
 };
 
 HttpHostedDatabase::HttpHostedDatabase(std::string rootAddress,
-                                       std::filesystem::path credentialsFile)
-    : m_rootAddress(std::move(rootAddress)), m_credentialsFile(std::move(credentialsFile)) {
+                                       std::filesystem::path credentialsFile,
+                                       TransactionRetry retry)
+    : m_rootAddress(std::move(rootAddress)),
+      m_credentialsFile(std::move(credentialsFile)),
+      m_retry(retry) {
   m_worker.Start([this] { Run(); });
 }
 
 HttpHostedDatabase::~HttpHostedDatabase() { m_worker.Stop(); }
 
 void HttpHostedDatabase::Run() {
-  Connection connection(m_rootAddress, m_credentialsFile);
+  Connection connection(m_rootAddress, m_credentialsFile, m_retry);
   m_worker.RunJobs([&connection](Job& job) { job(connection); });
 }
 

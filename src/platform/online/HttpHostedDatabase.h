@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,17 +18,26 @@ class Client;
 
 namespace engine {
 
+// How a client's transaction retries: one that loses the race waits a random time between 0
+// and a limit that starts at `firstPause` and doubles up to `longestPause` (so that contending
+// clients spread out instead of colliding again), and gives up only once the next pause would
+// end after `budget`.
+struct TransactionRetry {
+  std::chrono::milliseconds budget{20000};
+  std::chrono::milliseconds firstPause{4};
+  std::chrono::milliseconds longestPause{250};
+};
+
 // The hosted database as a client of the game's server (sirens-server) at `rootAddress`
 // ("http://host:port"). Requests run one after another on a worker thread; completions reach
 // the main thread through DispatchCompletions. The anonymous account (user id and bearer token)
 // is kept in `credentialsFile`, readable by its owner only. Transactions read the node with its
 // tag and write it back only while the tag matches; on a conflict the update function runs
-// again on the fresher value, at most kMaxTransactionAttempts times.
+// again on the fresher value, after a pause, until the retry budget is spent.
 class HttpHostedDatabase : public HostedDatabase {
  public:
-  static constexpr int kMaxTransactionAttempts = 8;
-
-  HttpHostedDatabase(std::string rootAddress, std::filesystem::path credentialsFile);
+  HttpHostedDatabase(std::string rootAddress, std::filesystem::path credentialsFile,
+                     TransactionRetry retry = {});
   ~HttpHostedDatabase() override;  // finishes the queued requests, drops undelivered completions
 
   void SignInAnonymously(std::function<void(SignInResult)> done) override;
@@ -73,6 +83,7 @@ class HttpHostedDatabase : public HostedDatabase {
 
   std::string m_rootAddress;
   std::filesystem::path m_credentialsFile;
+  TransactionRetry m_retry;
   RequestWorker<Job> m_worker;  // last: it stops before the members its jobs use go
 };
 

@@ -48,8 +48,10 @@ class HttpHostedDatabaseTest : public ::testing::Test {
   std::filesystem::path folder = TestFolder();
   TestServer server{folder / "server"};
 
-  std::unique_ptr<HttpHostedDatabase> Client(const std::string& name) {
-    return std::make_unique<HttpHostedDatabase>(server.address(), folder / name / "online.json");
+  std::unique_ptr<HttpHostedDatabase> Client(const std::string& name,
+                                             engine::TransactionRetry retry = {}) {
+    return std::make_unique<HttpHostedDatabase>(server.address(), folder / name / "online.json",
+                                                retry);
   }
   std::string SignIn(HttpHostedDatabase& database) {
     const auto result = Complete<engine::SignInResult>(
@@ -131,7 +133,10 @@ TEST_F(HttpHostedDatabaseTest, LeaderboardTransactionsDecideAgainAfterAConcurren
   EXPECT_EQ(server.store().Read(*engine::DatabasePath::Parse(entry)).value,
             json({{"highscore", 70}, {"name", "Me"}}));
 
-  // A node that changes under every attempt makes the transaction give up, not loop.
+  // A node that changes under every attempt makes the transaction give up once its time is up,
+  // not loop.
+  auto impatient = Client("me", {std::chrono::milliseconds(200), std::chrono::milliseconds(1),
+                                 std::chrono::milliseconds(10)});
   int runs = 0;
   auto restless = [&](const json&) -> std::optional<json> {
     ++runs;
@@ -139,10 +144,10 @@ TEST_F(HttpHostedDatabaseTest, LeaderboardTransactionsDecideAgainAfterAConcurren
     return json{{"name", "Me"}, {"highscore", 1000}};
   };
   auto gaveUp = Complete<engine::TransactionResult>(
-      *me, [&](auto done) { me->RunTransaction(entry, restless, done); });
+      *impatient, [&](auto done) { impatient->RunTransaction(entry, restless, done); });
   EXPECT_FALSE(gaveUp.committed);
   EXPECT_NE(gaveUp.error, "");
-  EXPECT_EQ(runs, HttpHostedDatabase::kMaxTransactionAttempts);
+  EXPECT_GT(runs, 2);
 
   // An entry the rules refuse is an error, not a commit.
   auto refused = Complete<engine::TransactionResult>(*me, [&](auto done) {
@@ -155,6 +160,52 @@ TEST_F(HttpHostedDatabaseTest, LeaderboardTransactionsDecideAgainAfterAConcurren
   });
   EXPECT_FALSE(refused.committed);
   EXPECT_NE(refused.error.find("400"), std::string::npos) << refused.error;
+}
+
+TEST_F(HttpHostedDatabaseTest, FiftyDevicesRacingOnOneNodeLoseNoUpdate) {
+  // Fifty clients of one account (its devices) post scores to one entry and count on one node,
+  // all at once: every transaction must land (or keep a higher score) without giving up.
+  constexpr int kDevices = 50;
+  auto first = Client("device0");
+  const std::string id = SignIn(*first);
+  std::vector<std::unique_ptr<HttpHostedDatabase>> devices;
+  devices.push_back(std::move(first));
+  for (int i = 1; i < kDevices; ++i) {
+    const auto credentials = folder / ("device" + std::to_string(i)) / "online.json";
+    std::filesystem::create_directories(credentials.parent_path());
+    std::filesystem::copy_file(folder / "device0" / "online.json", credentials,
+                               std::filesystem::copy_options::overwrite_existing);
+    devices.push_back(Client("device" + std::to_string(i)));
+  }
+  const std::string entry = "Highscores/AllTime/" + id;
+  const std::string counter = "Players/" + id + "/count";
+  std::vector<engine::TransactionResult> results;
+  for (int i = 0; i < kDevices; ++i) {
+    const int score = (i * 37) % kDevices + 1;  // 1..50 in a scrambled order
+    devices[i]->RunTransaction(entry, KeepHigher(score),
+                               [&](engine::TransactionResult r) { results.push_back(r); });
+    devices[i]->RunTransaction(
+        counter,
+        [](const json& current) -> std::optional<json> {
+          return current.is_number() ? current.get<int>() + 1 : 1;
+        },
+        [&](engine::TransactionResult r) { results.push_back(r); });
+  }
+  for (auto& device : devices) {
+    device->WaitUntilIdle();
+    device->DispatchCompletions();
+  }
+  ASSERT_EQ(results.size(), 2u * kDevices);
+  int committed = 0;
+  for (const auto& result : results) {
+    EXPECT_EQ(result.error, "");
+    committed += result.committed;
+  }
+  EXPECT_GE(committed, kDevices + 1);  // every increment, and at least the best score
+  EXPECT_EQ(server.store().Read(*engine::DatabasePath::Parse(entry)).value,
+            json({{"highscore", kDevices}, {"name", "Me"}}));
+  EXPECT_EQ(server.store().Read(*engine::DatabasePath::Parse(counter)).value, kDevices);
+  devices.clear();  // the clients let go of their connections before the server stops
 }
 
 TEST_F(HttpHostedDatabaseTest, ReadsABoardOrderedByScoreAndTheBlacklistWithoutSigningIn) {
