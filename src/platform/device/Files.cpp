@@ -1,6 +1,8 @@
 #include "platform/device/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,13 +24,33 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::fsync(fd);
   ::close(fd);
 }
+
+std::filesystem::path TemporaryOf(const std::filesystem::path& path, pid_t pid) {
+  return path.string() + ".tmp" + std::to_string(pid);
+}
+
+// The process id in "<name>.tmp<pid>", or 0 when `entry` is not such a name.
+pid_t WriterOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = name + ".tmp";
+  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + 9 ||
+      entry.compare(0, prefix.size(), prefix) != 0)
+    return 0;
+  pid_t pid = 0;
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
+    if (entry[i] < '0' || entry[i] > '9') return 0;
+    pid = pid * 10 + (entry[i] - '0');
+  }
+  return pid;
+}
+
+bool IsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::string* error) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path temp = path.string() + ".tmp" + std::to_string(::getpid());
+  const std::filesystem::path temp = TemporaryOf(path, ::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(error, "cannot create " + temp.string());
   size_t written = 0;
@@ -54,6 +76,21 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   }
   SyncFolder(path.parent_path());
   return true;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const std::string name = path.filename().string();
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const pid_t writer = WriterOf(entry.path().filename().string(), name);
+    if (writer <= 0 || (writer != ::getpid() && IsRunning(writer))) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    removed += ::unlink(entry.path().c_str()) == 0;
+  }
+  return removed;
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {

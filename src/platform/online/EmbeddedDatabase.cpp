@@ -1,5 +1,9 @@
 #include "platform/online/EmbeddedDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <openssl/rand.h>
 
 #include "platform/online/SqliteTree.h"
@@ -19,6 +23,20 @@ std::string NewUserId() {
   for (unsigned char b : bytes) id += kChars[b % 62];
   return id;
 }
+// The store holds the player's identity and a copy of the saves: readable by its owner only,
+// also when an earlier version created it for everyone to read. SQLite creates its journal
+// files with the database file's permissions.
+void KeepPrivate(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+  }
+  for (const char* journal : {"-wal", "-shm", "-journal"})
+    ::chmod((file.string() + journal).c_str(), S_IRUSR | S_IWUSR);
+}
 }  // namespace
 
 EmbeddedDatabase::EmbeddedDatabase(std::filesystem::path file) : m_file(std::move(file)) {
@@ -30,6 +48,7 @@ EmbeddedDatabase::~EmbeddedDatabase() { m_worker.Stop(); }
 void EmbeddedDatabase::Run() {
   std::unique_ptr<SqliteTree> tree;
   try {
+    KeepPrivate(m_file);
     tree = std::make_unique<SqliteTree>(m_file);
   } catch (const std::exception& e) {
     m_openError = e.what();

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -135,7 +137,7 @@ TEST_F(EmbeddedDatabaseTest, CompletesOnTheMainThreadThroughThePump) {
   EXPECT_EQ(read, "1");
 }
 
-TEST_F(EmbeddedDatabaseTest, KeepsItsIdentityAndDataAcrossRuns) {
+TEST_F(EmbeddedDatabaseTest, KeepsItsIdentityAndDataAcrossRunsForItsOwnerOnly) {
   const auto file = folder() / "hosted.sqlite";
   std::string first, second;
   {
@@ -157,6 +159,23 @@ TEST_F(EmbeddedDatabaseTest, KeepsItsIdentityAndDataAcrossRuns) {
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(children[0].key, "x");
   EXPECT_EQ(json::parse(children[0].json)["name"], "Ann");
+
+  // Earlier versions let everyone read the file: the next run takes that back.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE(suffix);
+    struct stat info {};
+    ASSERT_EQ(::stat((file.string() + suffix).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ::chmod((file.string() + suffix).c_str(), 0644);
+  }
+  engine::EmbeddedDatabase again(file);
+  again.SignInAnonymously([](engine::SignInResult) {});
+  again.WaitUntilIdle();
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((file.string() + suffix).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << suffix;
+  }
 }
 
 TEST(FakeHostedDatabaseTest, LatencyFailuresAndInterferenceAreTheTestsToSet) {
