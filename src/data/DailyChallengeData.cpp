@@ -1,6 +1,5 @@
 #include "data/DailyChallengeData.h"
 
-#include "data/DateTimeText.h"
 #include "data/SaveFile.h"
 #include "platform/core/Log.h"
 
@@ -9,7 +8,8 @@ void DailyChallengeData::WriteToFile(const std::filesystem::path& filePath) cons
 }
 
 std::string DailyChallengeData::GetJsonGameData() const {
-  const jsonfields::Json json = {{"timeStamp", timeStamp}, {"data", data.ToJson()}};
+  const jsonfields::Json json = {
+      {"timeStamp", timeStamp}, {"saveNumber", saveNumber}, {"data", data.ToJson()}};
   return json.dump(4);
 }
 
@@ -20,15 +20,24 @@ std::optional<DailyChallengeData> DailyChallengeData::ReadFromFile(
   return FromJson(*text);
 }
 
+std::string DailyChallengeData::GetSaveText() const { return savefile::Encode(GetJsonGameData()); }
+
+std::optional<DailyChallengeData> DailyChallengeData::FromSaveText(std::string_view text) {
+  const auto json = savefile::Decode(text);
+  if (!json) return std::nullopt;
+  return FromJson(*json);
+}
+
 DailyChallengeData DailyChallengeData::FromJson(const std::string& text) {
   const jsonfields::Json json = jsonfields::ParseObject(text);
   DailyChallengeData record;
   jsonfields::Read(json, "timeStamp", record.timeStamp);
+  jsonfields::Read(json, "saveNumber", record.saveNumber);
   if (const auto* progress = jsonfields::Object(json, "data"))
     record.data = DailyChallengeDataObject::FromJson(*progress);
   return record;
 }
 
 int DailyChallengeData::CompareTo(const DailyChallengeData& other) const {
-  return DateTimeText::CompareRecordTimes(timeStamp, other.timeStamp);
+  return savefile::CompareAge({saveNumber, timeStamp}, {other.saveNumber, other.timeStamp});
 }

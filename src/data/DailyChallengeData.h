@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/DailyChallengeDataObject.h"
 
@@ -10,6 +11,7 @@
 class DailyChallengeData {
  public:
   std::string timeStamp;  // local time; "" while no progress is stored
+  int saveNumber = 0;     // as GameData::saveNumber
   DailyChallengeDataObject data;
 
   void WriteToFile(const std::filesystem::path& filePath) const;  // throws savefile::WriteError
@@ -17,6 +19,9 @@ class DailyChallengeData {
   // As GameData::ReadFromFile.
   static std::optional<DailyChallengeData> ReadFromFile(const std::filesystem::path& filePath);
   static DailyChallengeData FromJson(const std::string& json);
+  // As GameData::GetSaveText and FromSaveText.
+  std::string GetSaveText() const;
+  static std::optional<DailyChallengeData> FromSaveText(std::string_view text);
   int CompareTo(const DailyChallengeData& other) const;
 
   bool operator==(const DailyChallengeData&) const = default;

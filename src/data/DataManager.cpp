@@ -53,6 +53,37 @@ bool IsToday(const DailyChallengeData& record) {
   return stamp && stamp->SameDate(DateTimeText::LocalCalendar(engine::WallClock::Now()));
 }
 
+GameData NewPlayersData() {
+  GameData data;
+  try {
+    data.LoadDefaultData();
+  } catch (const std::exception& e) {
+    // Broken definitions must not hold the game at the boot screen.
+    engine::Log::Error(std::string("<DataManager> The default data is incomplete: ") + e.what());
+  }
+  return data;
+}
+
+// The record in a copy from the hosted database: the save text, as a JSON string. Earlier
+// versions kept the record's plain JSON there, which anyone can edit, so such a copy is not
+// trusted; the local file holds the same save or a later one, since it is written first.
+// Throws when the text does not decode.
+template <typename Record>
+std::optional<Record> RecordOfCopy(const std::string& nodeJson, const std::string& path) {
+  const auto stored = nlohmann::json::parse(nodeJson, nullptr, false);
+  if (!stored.is_string()) {
+    engine::Log::Warning("<DataManager> " + path + " holds an unprotected copy; it is ignored");
+    return std::nullopt;
+  }
+  return Record::FromSaveText(stored.get<std::string>());
+}
+
+// The copy of a record for the hosted database.
+template <typename Record>
+std::string CopyOf(const Record& record) {
+  return nlohmann::json(record.GetSaveText()).dump();
+}
+
 }  // namespace
 
 void DataManager::Awake() {
@@ -89,8 +120,14 @@ engine::Routine DataManager::StartUp() {
   fullFilePath = dataFolder + fileName;
   dailyChallengeFilePath = dataFolder + "/dailyChallengesData.json";
 
-  StartRoutine(LoadGameData());
-  StartRoutine(LoadDailyChallengeData());
+  savefile::TidyUp(fullFilePath);
+  savefile::TidyUp(dailyChallengeFilePath);
+  StartRoutine(LoadRecord<GameData>({"GameData", fullFilePath, serverGameData, gotServerGameData,
+                                     localGameData, gameData, true, nullptr, &NewPlayersData}));
+  StartRoutine(LoadRecord<DailyChallengeData>(
+      {"DailyChallengesData/" + DayKey(), dailyChallengeFilePath, serverDailyChallengeData,
+       gotServerDailyChallengeData, localDailyChallengeData, dailyChallengeData, false, &IsToday,
+       [] { return DailyChallengeData(); }}));
   StartRoutine(RaiseWhenLoaded());
 }
 
@@ -98,98 +135,61 @@ engine::DatabaseReference DataManager::PlayerNode() const {
   return databaseReference.Child("Players").Child(*playerIdentifier);
 }
 
-engine::Routine DataManager::LoadGameData() {
-  m_gameDataError = false;
-  float timer = 0;
+template <typename Record>
+engine::Routine DataManager::LoadRecord(RecordLoad<Record> load) {
+  // Filled by the read's completion on the main thread; once the wait below has ended, a late
+  // answer changes nothing that is read.
+  struct Answer {
+    bool waiting = true, arrived = false, failed = false;
+    std::optional<Record> record;
+  };
+  auto answer = std::make_shared<Answer>();
   if (playerIdentifier) {
-    engine::Ref<DataManager> self = this;
-    m_awaitingServerGameData = true;
-    PlayerNode().Child("GameData").GetValue([self](engine::ReadResult result) {
-      if (!self || !self->m_awaitingServerGameData) return;
-      if (!result.error.empty()) {
-        self->m_gameDataError = true;
-        engine::Log::Error("<DataManager> GetGameData()  - TASK IS FAULTED:" + result.error);
-        return;
-      }
-      try {
-        if (result.json) self->serverGameData = GameData::FromJson(*result.json);
-      } catch (const std::exception& e) {
-        self->m_gameDataError = true;
-        engine::Log::Error("<DataManager> GetGameData()  - TASK IS FAULTED:" +
-                           std::string(e.what()));
-        return;
-      }
-      self->gotServerGameData = true;
-    });
+    const std::string path = PlayerNode().Child(load.remoteChild).path();
+    PlayerNode()
+        .Child(load.remoteChild)
+        .GetValue([answer, path, logged = load.logged](engine::ReadResult result) {
+          if (!answer->waiting) return;
+          try {
+            if (!result.error.empty()) throw std::runtime_error(result.error);
+            if (result.json) answer->record = RecordOfCopy<Record>(*result.json, path);
+            answer->arrived = true;
+          } catch (const std::exception& e) {
+            answer->failed = true;
+            if (logged)
+              engine::Log::Error(std::string("<DataManager> GetGameData()  - TASK IS FAULTED:") +
+                                 e.what());
+          }
+        });
   } else {
-    m_gameDataError = true;
-    engine::Log::Error("NUUUUUUUUUUUUUUUUUUUUUUUUULLLLLLL");
+    answer->failed = true;
+    if (load.logged) engine::Log::Error("NUUUUUUUUUUUUUUUUUUUUUUUUULLLLLLL");
   }
-  while (!gotServerGameData) {
-    if (m_gameDataError) {
-      engine::Log::Info("<DataManager>: Breaking loop from error");
+  float timer = 0;
+  while (!answer->arrived) {
+    if (answer->failed) {
+      if (load.logged) engine::Log::Info("<DataManager>: Breaking loop from error");
       break;
     }
     timer += engine::Time::deltaTime;
     if (timer >= TimeOut) {
-      engine::Log::Warning("<DataManager>: GetServerGameData() - TimedOut: " +
-                           fmt::format("{}", timer));
+      if (load.logged)
+        engine::Log::Warning("<DataManager>: GetServerGameData() - TimedOut: " +
+                             fmt::format("{}", timer));
       break;
     }
     co_await engine::NextFrame();
   }
-  m_awaitingServerGameData = false;
-
-  localGameData = ReadLocal<GameData>(fullFilePath);
-  std::optional<GameData> latest = GetLatest(localGameData, serverGameData);
-  if (!latest) {
-    latest.emplace();
-    try {
-      latest->LoadDefaultData();
-    } catch (const std::exception& e) {
-      // Broken definitions must not hold the game at the boot screen.
-      engine::Log::Error(std::string("<DataManager> The default data is incomplete: ") + e.what());
-    }
+  answer->waiting = false;
+  if (answer->arrived) {
+    load.server = std::move(answer->record);
+    load.gotServer = true;
   }
-  gameData = std::move(latest);
-}
 
-engine::Routine DataManager::LoadDailyChallengeData() {
-  m_dailyDataError = false;
-  float timer = 0;
-  if (playerIdentifier) {
-    engine::Ref<DataManager> self = this;
-    m_awaitingServerDailyData = true;
-    PlayerNode().Child("DailyChallengesData/" + DayKey()).GetValue([self](engine::ReadResult r) {
-      if (!self || !self->m_awaitingServerDailyData) return;
-      if (!r.error.empty()) {
-        self->m_dailyDataError = true;
-        return;
-      }
-      try {
-        if (r.json) self->serverDailyChallengeData = DailyChallengeData::FromJson(*r.json);
-      } catch (const std::exception&) {
-        self->m_dailyDataError = true;
-        return;
-      }
-      self->gotServerDailyChallengeData = true;
-    });
-  } else {
-    m_dailyDataError = true;
-  }
-  while (!gotServerDailyChallengeData && !m_dailyDataError) {
-    timer += engine::Time::deltaTime;
-    if (timer >= TimeOut) break;
-    co_await engine::NextFrame();
-  }
-  m_awaitingServerDailyData = false;
-
-  localDailyChallengeData = ReadLocal<DailyChallengeData>(dailyChallengeFilePath);
-  if (localDailyChallengeData && !IsToday(*localDailyChallengeData))
-    localDailyChallengeData.reset();
-  std::optional<DailyChallengeData> latest =
-      GetLatest(localDailyChallengeData, serverDailyChallengeData);
-  dailyChallengeData = latest ? std::move(*latest) : DailyChallengeData();
+  load.local = ReadLocal<Record>(load.file);
+  if (load.local && load.localCounts && !load.localCounts(*load.local)) load.local.reset();
+  std::optional<Record> latest = GetLatest(load.local, load.server);
+  load.loaded = latest ? std::move(*latest) : load.fallback();
 }
 
 engine::Routine DataManager::RaiseWhenLoaded() {
@@ -206,9 +206,10 @@ void DataManager::StoreGameDataPersistently() {
   GameData& data = *manager->gameData;
   data.versionNumber = engine::Device::ApplicationVersion();
   data.timeStamp = DateTimeText::FormatUtc(engine::WallClock::Now());
+  ++data.saveNumber;
   WriteLocal(data, fullFilePath);
   if (manager->playerIdentifier)
-    manager->PlayerNode().Child("GameData").SetRawJsonValue(data.GetJsonGameData());
+    manager->PlayerNode().Child("GameData").SetRawJsonValue(CopyOf(data));
 }
 
 void DataManager::SavePlayerData(const PlayerData& playerData) {
@@ -292,12 +293,11 @@ void DataManager::SaveDailyChallengesData(const Challenge& challenge) {
   DailyChallengeData& record = *manager->dailyChallengeData;
   record.data = ConvertChallengeToDataObject(challenge);
   record.timeStamp = DateTimeText::FormatLocal(engine::WallClock::Now());
+  ++record.saveNumber;
   const std::string dayKey = DayKey();
   WriteLocal(record, dailyChallengeFilePath);
   if (manager->playerIdentifier)
-    manager->PlayerNode()
-        .Child("DailyChallengesData/" + dayKey)
-        .SetRawJsonValue(record.GetJsonGameData());
+    manager->PlayerNode().Child("DailyChallengesData/" + dayKey).SetRawJsonValue(CopyOf(record));
 }
 
 DailyChallengeDataObject DataManager::ConvertChallengeToDataObject(const Challenge& challenge) {

@@ -78,9 +78,24 @@ class DataManager : public flow::Service<DataManager> {
   }
 
  private:
+  // One record's load: where its copies go and what sets the game data's load apart from the
+  // daily record's.
+  template <typename Record>
+  struct RecordLoad {
+    std::string remoteChild;  // under the player's node
+    std::string file;
+    std::optional<Record>& server;
+    bool& gotServer;
+    std::optional<Record>& local;
+    std::optional<Record>& loaded;
+    bool logged;                         // the game data's load reports each step
+    bool (*localCounts)(const Record&);  // a local record that fails it counts as none
+    Record (*fallback)();                // the record when there is no copy
+  };
+
   engine::Routine StartUp();
-  engine::Routine LoadGameData();
-  engine::Routine LoadDailyChallengeData();
+  template <typename Record>
+  engine::Routine LoadRecord(RecordLoad<Record> load);
   engine::Routine RaiseWhenLoaded();
   engine::DatabaseReference PlayerNode() const;
 
@@ -89,9 +104,4 @@ class DataManager : public flow::Service<DataManager> {
 
   bool m_awaitingSignIn = false;
   engine::DatabaseUser m_signedInUser;
-  // Set while a loader still waits for its remote answer; a later answer is ignored.
-  bool m_awaitingServerGameData = false;
-  bool m_awaitingServerDailyData = false;
-  bool m_gameDataError = false;
-  bool m_dailyDataError = false;
 };

@@ -2,7 +2,6 @@
 
 #include "abilities/SpecialAbilityItem.h"
 #include "car/CarItem.h"
-#include "data/DateTimeText.h"
 #include "data/SaveFile.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -24,11 +23,10 @@ std::string GameData::GetJsonGameData() const {
   jsonfields::Json abilities = jsonfields::Json::array();
   for (const SpecialAbilityData& ability : specialAbilityData)
     abilities.push_back(ability.ToJson());
-  const jsonfields::Json json = {{"versionNumber", versionNumber},
-                                 {"timeStamp", timeStamp},
-                                 {"carData", cars},
-                                 {"playerData", playerData.ToJson()},
-                                 {"specialAbilityData", abilities}};
+  const jsonfields::Json json = {
+      {"versionNumber", versionNumber},    {"timeStamp", timeStamp},
+      {"saveNumber", saveNumber},          {"carData", cars},
+      {"playerData", playerData.ToJson()}, {"specialAbilityData", abilities}};
   return json.dump(4);
 }
 
@@ -38,11 +36,20 @@ std::optional<GameData> GameData::ReadFromFile(const std::filesystem::path& file
   return FromJson(*text);
 }
 
+std::string GameData::GetSaveText() const { return savefile::Encode(GetJsonGameData()); }
+
+std::optional<GameData> GameData::FromSaveText(std::string_view text) {
+  const auto json = savefile::Decode(text);
+  if (!json) return std::nullopt;
+  return FromJson(*json);
+}
+
 GameData GameData::FromJson(const std::string& text) {
   const jsonfields::Json json = jsonfields::ParseObject(text);
   GameData data;
   jsonfields::Read(json, "versionNumber", data.versionNumber);
   jsonfields::Read(json, "timeStamp", data.timeStamp);
+  jsonfields::Read(json, "saveNumber", data.saveNumber);
   if (const auto* cars = jsonfields::Array(json, "carData"))
     for (const auto& car : *cars) data.carData.push_back(CarData::FromJson(car));
   if (const auto* player = jsonfields::Object(json, "playerData"))
@@ -54,7 +61,7 @@ GameData GameData::FromJson(const std::string& text) {
 }
 
 int GameData::CompareTo(const GameData& other) const {
-  return DateTimeText::CompareRecordTimes(timeStamp, other.timeStamp);
+  return savefile::CompareAge({saveNumber, timeStamp}, {other.saveNumber, other.timeStamp});
 }
 
 void GameData::LoadDefaultData() {

@@ -1,5 +1,6 @@
 #include "data/SaveFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "data/DateTimeText.h"
 #include "data/JsonFields.h"
 #include "data/MyCrypto.h"
 #include "platform/core/Log.h"
@@ -21,7 +23,7 @@ namespace {
 // True when the file holds a record this installation can read back.
 bool Decodes(const std::string& cipherText) {
   try {
-    const auto plain = MyCrypto::Decrypt(cipherText);
+    const auto plain = Decode(cipherText);
     return plain && jsonfields::Json::accept(*plain);
   } catch (const std::exception&) {
     return false;
@@ -46,6 +48,27 @@ void KeepAsBackup(const std::filesystem::path& file, const std::string& content)
 
 std::filesystem::path BackupOf(const std::filesystem::path& file) { return file.string() + ".bak"; }
 
+std::string Encode(std::string_view json) { return MyCrypto::Encrypt(json); }
+
+std::optional<std::string> Decode(std::string_view text) { return MyCrypto::Decrypt(text); }
+
+int CompareAge(const SaveAge& a, const SaveAge& b) {
+  if (a.saveNumber > 0 && b.saveNumber > 0)
+    return a.saveNumber < b.saveNumber ? -1 : (a.saveNumber > b.saveNumber ? 1 : 0);
+  return DateTimeText::CompareRecordTimes(a.timeStamp, b.timeStamp);
+}
+
+void TidyUp(const std::filesystem::path& file) {
+  for (const std::filesystem::path& kept : {file, BackupOf(file)}) {
+    if (const int removed = engine::RemoveStaleTemporaries(kept))
+      engine::Log::Warning(
+          fmt::format("Removed {} unfinished save file(s) beside {}", removed, kept.string()));
+    struct stat info {};
+    if (::lstat(kept.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077))
+      ::chmod(kept.c_str(), info.st_mode & 0700);
+  }
+}
+
 std::optional<std::string> ReadPlainText(const std::filesystem::path& file,
                                          std::string_view recordName) {
   std::error_code ec;
@@ -61,14 +84,14 @@ std::optional<std::string> ReadPlainText(const std::filesystem::path& file,
                        std::string(recordName));
     return std::nullopt;
   }
-  return MyCrypto::Decrypt(*text);
+  return Decode(*text);
 }
 
 void Write(const std::filesystem::path& file, std::string_view json) {
   // What this process wrote last to each file: a current file equal to it is known to be good
   // without decrypting it again. Saves run on the main thread only.
   static std::map<std::filesystem::path, std::string> lastWritten;
-  const std::string cipherText = MyCrypto::Encrypt(json);
+  const std::string cipherText = Encode(json);
   if (const auto current = engine::ReadWholeFile(file);
       current && !current->empty() && (lastWritten[file] == *current || Decodes(*current)))
     KeepAsBackup(file, *current);

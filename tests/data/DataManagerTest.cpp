@@ -1,7 +1,11 @@
 #include "data/DataManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <memory>
 
 #include "EngineFixture.h"
@@ -13,8 +17,10 @@
 #include "data/SaveFile.h"
 #include "platform/device/Files.h"
 #include "platform/device/WallClock.h"
+#include "platform/online/EmbeddedDatabase.h"
 #include "platform/online/FakeHostedDatabase.h"
 #include "platform/online/Online.h"
+#include "platform/online/SqliteTree.h"
 
 namespace {
 
@@ -31,11 +37,23 @@ void CountLoaded() {
 // 2024-03-07 12:00 local time; a file "saved" `offset` away from it.
 engine::WallClock::TimePoint Noon() { return LocalTime(2024, 3, 7, 12); }
 
-GameData Saved(int coins, std::chrono::system_clock::duration offset) {
+GameData Saved(int coins, std::chrono::system_clock::duration offset, int saveNumber = 0) {
   GameData data;
   data.playerData = PlayerData(coins, 1);
   data.timeStamp = DateTimeText::FormatUtc(Noon() + offset);
+  data.saveNumber = saveNumber;
   return data;
+}
+
+// A record as the hosted database keeps it: the save text as a JSON string.
+template <typename Record>
+nlohmann::json CopyOf(const Record& record) {
+  return record.GetSaveText();
+}
+template <typename Record>
+Record RecordOf(const nlohmann::json& copy) {
+  EXPECT_TRUE(copy.is_string()) << copy.dump();
+  return Record::FromSaveText(copy.is_string() ? copy.get<std::string>() : "").value_or(Record());
 }
 
 }  // namespace
@@ -106,18 +124,24 @@ TEST_F(DataManagerTest, KeepsTheNewerOfTheLocalAndRemoteCopies) {
   struct Case {
     const char* what;
     std::chrono::system_clock::duration localAge, remoteAge;
+    int localNumber, remoteNumber;
     int expectedCoins;
   };
   const Case cases[] = {
-      {"local newer", -1h, -2h, 1},
-      {"remote newer", -2h, -1h, 2},
-      {"equal: remote wins", -1h, -1h, 2},
+      {"local newer", -1h, -2h, 0, 0, 1},
+      {"remote newer", -2h, -1h, 0, 0, 2},
+      {"equal stamps of earlier versions: remote wins", -1h, -1h, 0, 0, 2},
+      // Two saves within a second, the process killed before the second reached the copy.
+      {"same second, local saved after", -1h, -1h, 8, 7, 1},
+      {"same second, remote saved after", -1h, -1h, 7, 8, 2},
+      {"clock set back after the remote save", -3h, -1h, 8, 7, 1},
+      {"a file of an earlier version against a numbered copy", -1h, -2h, 0, 7, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(GameFile());
-    Saved(1, c.localAge).WriteToFile(GameFile());
-    fake->Put(RemoteGameData(), nlohmann::json::parse(Saved(2, c.remoteAge).GetJsonGameData()));
+    Saved(1, c.localAge, c.localNumber).WriteToFile(GameFile());
+    fake->Put(RemoteGameData(), CopyOf(Saved(2, c.remoteAge, c.remoteNumber)));
     if (manager) engine::Destroy(&manager->gameObject());
     Frames(1);
     Start();
@@ -128,9 +152,55 @@ TEST_F(DataManagerTest, KeepsTheNewerOfTheLocalAndRemoteCopies) {
   }
 }
 
+TEST_F(DataManagerTest, TheNextStartLoadsASaveWhoseCopyWasLost) {
+  Start();
+  Frames(3);
+  ASSERT_TRUE(manager->gameData);
+  manager->gameData->playerData.currency = 10;
+  DataManager::StoreGameDataPersistently();
+  // The same second, the next save replaces the file; the process dies before the copy is made.
+  manager->gameData->playerData.currency = 20;
+  fake->writeError = "killed";
+  DataManager::StoreGameDataPersistently();
+  fake->writeError = "";
+  EXPECT_EQ(RecordOf<GameData>(fake->Value(RemoteGameData())).playerData.currency, 10);
+
+  engine::Destroy(&manager->gameObject());
+  Frames(1);
+  Start();
+  Frames(3);
+  ASSERT_TRUE(manager->gameData);
+  EXPECT_EQ(manager->gameData->playerData.currency, 20);
+  DataManager::StoreGameDataPersistently();
+  EXPECT_EQ(RecordOf<GameData>(fake->Value(RemoteGameData())).playerData.currency, 20);
+}
+
+TEST_F(DataManagerTest, ACopyInPlainJsonIsNotTrusted) {
+  // What earlier versions kept, edited by hand: more coins and a later time stamp.
+  Saved(1, -2h).WriteToFile(GameFile());
+  fake->Put(RemoteGameData(), nlohmann::json::parse(Saved(999999, +24h).GetJsonGameData()));
+  engine::LogCapture log;
+  Start();
+  Frames(3);
+  ASSERT_TRUE(manager->gameData);
+  EXPECT_EQ(manager->gameData->playerData.currency, 1);
+  EXPECT_FALSE(manager->serverGameData);
+  EXPECT_TRUE(log.Contains("holds an unprotected copy; it is ignored"));
+
+  // A copy that is not a save text of this installation is a failed read.
+  fake->Put(RemoteGameData(), "bm90IGEgc2F2ZQ==");
+  engine::Destroy(&manager->gameObject());
+  Frames(1);
+  Start();
+  Frames(3);
+  ASSERT_TRUE(manager->gameData);
+  EXPECT_EQ(manager->gameData->playerData.currency, 1);
+  EXPECT_TRUE(log.Contains("<DataManager> GetGameData()  - TASK IS FAULTED:"));
+}
+
 TEST_F(DataManagerTest, LateRemoteAnswerIsIgnoredAfterTheTimeOut) {
   Saved(1, -2h).WriteToFile(GameFile());
-  fake->Put(RemoteGameData(), nlohmann::json::parse(Saved(2, -1h).GetJsonGameData()));
+  fake->Put(RemoteGameData(), CopyOf(Saved(2, -1h)));
   engine::LogCapture log;
   Start(0.5f);
   Frames(1);  // signed in
@@ -233,16 +303,17 @@ TEST_F(DataManagerTest, StoresGoToTheFileAndThePlayersNode) {
   EXPECT_EQ(GameData::ReadFromFile(GameFile()), manager->gameData);
   ASSERT_EQ(fake->writes.size(), 1u);
   EXPECT_EQ(fake->writes[0].first, RemoteGameData());
-  EXPECT_EQ(GameData::FromJson(fake->Value(RemoteGameData()).dump()), *manager->gameData);
+  EXPECT_EQ(RecordOf<GameData>(fake->Value(RemoteGameData())), *manager->gameData);
 
   AccumulateChallenge challenge(25);
   challenge.currentCount = 3;
   DataManager::SaveDailyChallengesData(challenge);
   EXPECT_EQ(DataManager::DayKey(), "2024-3-7");
   EXPECT_EQ(DataManager::MonthKey(), "2024-3");
-  const auto remote = fake->Value("Players/test-player/DailyChallengesData/2024-3-7");
-  EXPECT_EQ(remote["data"]["currentCount"], 3);
-  EXPECT_EQ(remote["data"]["goalCount"], 25);
+  const auto remote =
+      RecordOf<DailyChallengeData>(fake->Value("Players/test-player/DailyChallengesData/2024-3-7"));
+  EXPECT_EQ(remote.data.currentCount, 3);
+  EXPECT_EQ(remote.data.goalCount, 25);
   const auto local = DailyChallengeData::ReadFromFile(DailyFile());
   ASSERT_TRUE(local);
   EXPECT_EQ(local->timeStamp, DateTimeText::FormatLocal(Noon()));
@@ -322,11 +393,105 @@ TEST_F(DataManagerTest, TodaysRemoteDailyRecordWinsOverAnOlderLocalOne) {
   DailyChallengeData remote = local;
   remote.timeStamp = DateTimeText::FormatLocal(Noon() - 1h);
   remote.data.currentCount = 6;
-  fake->Put("Players/test-player/DailyChallengesData/2024-3-7",
-            nlohmann::json::parse(remote.GetJsonGameData()));
+  fake->Put("Players/test-player/DailyChallengesData/2024-3-7", CopyOf(remote));
   Start();
   Frames(3);
   ASSERT_TRUE(manager->dailyChallengeData);
   EXPECT_EQ(manager->dailyChallengeData->data.currentCount, 6);
   EXPECT_EQ(manager->localDailyChallengeData, local);
+}
+
+TEST_F(DataManagerTest, StartUpRemovesUnfinishedSavesAndNothingElse) {
+  const auto data = engine::Device::PersistentDataPath();
+  std::filesystem::create_directories(data);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string gonePid = std::to_string(gone);
+  Saved(1, -2h).WriteToFile(GameFile());
+  ::chmod(GameFile().c_str(), 0644);  // as an earlier version may have left it
+
+  // Each holds a later save that was never finished: none of them may be loaded.
+  const std::vector<std::string> unfinished = {
+      "gameData.json.tmp" + gonePid, "gameData.json.bak.tmp" + gonePid,
+      "dailyChallengesData.json.tmp" + gonePid,
+      "gameData.json.tmp" + std::to_string(getpid())};  // an earlier process with this id
+  const std::vector<std::string> others = {
+      "gameData.json.tmp", "gameData.json.tmp12x", "gameData.json.tmp1" /* a live process */,
+      "settings.json.tmp" + gonePid, "gameData.jsonXtmp" + gonePid};
+  for (const auto& names : {unfinished, others})
+    for (const std::string& name : names)
+      std::ofstream(data / name) << Saved(99, -1h, 5).GetSaveText();
+
+  fake->signInError = "offline";
+  Start();
+  Frames(2);
+  ASSERT_TRUE(manager->gameData);
+  EXPECT_EQ(manager->gameData->playerData.currency, 1);
+  for (const std::string& name : unfinished)
+    EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+  struct stat info {};
+  ASSERT_EQ(::stat(GameFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The game data with the embedded database of the data folder, as the game runs offline.
+class DataManagerOnDeviceTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::WallClock::Pin(Noon());
+  }
+  void TearDown() override {
+    RestartEngine();
+    engine::WallClock::Unpin();
+    EngineTest::TearDown();
+  }
+  // Starts the data manager and runs frames until it has loaded.
+  DataManager& Loaded() {
+    DataManager* manager = DataManager::Instance();
+    auto& database = static_cast<engine::EmbeddedDatabase&>(*engine::Online::Database());
+    for (int i = 0; i < 10 && !manager->gameData; ++i) {
+      database.WaitUntilIdle();
+      Frames(1);
+    }
+    EXPECT_TRUE(manager->gameData);
+    return *manager;
+  }
+  void WaitForTheStore() {
+    static_cast<engine::EmbeddedDatabase&>(*engine::Online::Database()).WaitUntilIdle();
+  }
+  std::filesystem::path Store() const {
+    return engine::Device::PersistentDataPath() / "hosted.sqlite";
+  }
+};
+
+TEST_F(DataManagerOnDeviceTest, EditingTheEmbeddedStoreChangesNoCoins) {
+  DataManager& manager = Loaded();
+  ASSERT_TRUE(manager.playerIdentifier);
+  const auto node =
+      *engine::DatabasePath::Parse("Players/" + *manager.playerIdentifier + "/GameData");
+  manager.gameData->playerData.currency = 50;
+  DataManager::StoreGameDataPersistently();
+  WaitForTheStore();
+  {
+    engine::SqliteTree store(Store());
+    const nlohmann::json copy = store.Get(node);
+    ASSERT_TRUE(copy.is_string()) << copy.dump();
+    EXPECT_EQ(GameData::FromSaveText(copy.get<std::string>()), manager.gameData);
+    // The edit the player could make with any SQLite tool, in the form earlier versions stored.
+    GameData edited = *manager.gameData;
+    edited.playerData.currency = 999999;
+    edited.timeStamp = DateTimeText::FormatUtc(Noon() + 24h);
+    store.Set(node, nlohmann::json::parse(edited.GetJsonGameData()));
+  }
+  for (const auto& file : {std::filesystem::path(DataManager::fullFilePath), Store()}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+  }
+
+  RestartEngine();
+  EXPECT_EQ(Loaded().gameData->playerData.currency, 50);
 }

@@ -42,8 +42,9 @@ TEST(GameDataJsonTest, WritesTheKeysInRecordOrderIndented) {
   const std::string text = SampleGameData().GetJsonGameData();
   EXPECT_NE(text.find('\n'), std::string::npos);
   const auto json = nlohmann::ordered_json::parse(text);
-  EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"versionNumber", "timeStamp", "carData",
-                                                    "playerData", "specialAbilityData"}));
+  EXPECT_EQ(KeysOf(json),
+            (std::vector<std::string>{"versionNumber", "timeStamp", "saveNumber", "carData",
+                                      "playerData", "specialAbilityData"}));
   EXPECT_EQ(KeysOf(json["playerData"]),
             (std::vector<std::string>{"nickname", "highscore", "currency", "premiumCurrency",
                                       "roundsPlayed"}));
@@ -97,7 +98,7 @@ TEST(GameDataJsonTest, DailyChallengeRecordRoundTrips) {
   record.data.goalCount = 25;
   record.data.isAchieved = true;
   const auto json = nlohmann::ordered_json::parse(record.GetJsonGameData());
-  EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"timeStamp", "data"}));
+  EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"timeStamp", "saveNumber", "data"}));
   EXPECT_EQ(KeysOf(json["data"]),
             (std::vector<std::string>{"challengeType", "isAchieved", "isCollected", "currentTime",
                                       "goalTime", "currentCount", "goalCount"}));

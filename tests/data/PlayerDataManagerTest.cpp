@@ -84,8 +84,10 @@ TEST_F(PlayerDataManagerTest, BalanceOperationsAnnounceAndStore) {
   EXPECT_EQ(heard.seen, (std::vector<std::string>{"coins 150", "coins -50", "gems 15", "gems 12",
                                                   "coins 2147483597"}));
   EXPECT_EQ(Stores(), 5u);
-  const auto stored = fake->Value("Players/test-player/GameData/playerData");
-  EXPECT_EQ(stored["premiumCurrency"], 12);
+  const auto stored =
+      GameData::FromSaveText(fake->Value("Players/test-player/GameData").get<std::string>());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->playerData.premiumCurrency, 12);
 }
 
 TEST_F(PlayerDataManagerTest, UpdatesRefuseNegativeValues) {

@@ -61,7 +61,10 @@ TEST_F(GameOnServerTest, BacksUpTheGameDataAndPostsToTheThreeBoards) {
   EXPECT_EQ(Stored("Highscores/AllTime/" + id), entry);
   EXPECT_EQ(Stored("Highscores/2024-3/" + id), entry);
   EXPECT_EQ(Stored("Highscores/2024-3-7/" + id), entry);
-  EXPECT_EQ(Stored("Players/" + id + "/GameData/playerData/nickname"), "Ace");
+  const auto backup =
+      GameData::FromSaveText(Stored("Players/" + id + "/GameData").get<std::string>());
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->playerData.nickname, "Ace");
 
   // A lower score leaves the boards as they are.
   PlayerDataManager::TrySaveHighScoreOnline(100);
