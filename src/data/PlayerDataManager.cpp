@@ -1,26 +1,11 @@
 #include "data/PlayerDataManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "data/DataManager.h"
 #include "platform/core/Log.h"
-
-namespace {
-// Balances saturate instead of overflowing.
-int SaturatingAdd(int value, int amount) {
-  const int64_t sum = static_cast<int64_t>(value) + amount;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
-
-int SaturatingSubtract(int value, int amount) {
-  const int64_t difference = static_cast<int64_t>(value) - amount;
-  if (difference > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (difference < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(difference);
-}
-}  // namespace
 
 void PlayerDataManager::Awake() {
   Service<PlayerDataManager>::Awake();
@@ -70,32 +55,34 @@ bool PlayerDataManager::IsNicknameSet() {
   return self && !self->Nickname().empty();
 }
 
-void PlayerDataManager::AddCurrency(int amountToAdd) {
+void PlayerDataManager::ChangeBalance(int (PlayerDataManager::*balance)() const,
+                                      void (PlayerDataManager::*set)(int), int64_t change) {
   PlayerDataManager* self = Instance();
   if (!self || !self->playerData) return;
-  self->SetCurrency(SaturatingAdd(self->Currency(), amountToAdd));
+  // Balances saturate instead of overflowing.
+  const int64_t changed = static_cast<int64_t>((self->*balance)()) + change;
+  (self->*set)(static_cast<int>(std::clamp<int64_t>(changed, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max())));
   Store();
+}
+
+void PlayerDataManager::AddCurrency(int amountToAdd) {
+  ChangeBalance(&PlayerDataManager::Currency, &PlayerDataManager::SetCurrency, amountToAdd);
 }
 
 void PlayerDataManager::WithdrawCurrency(int amount) {
-  PlayerDataManager* self = Instance();
-  if (!self || !self->playerData) return;
-  self->SetCurrency(SaturatingSubtract(self->Currency(), amount));
-  Store();
+  ChangeBalance(&PlayerDataManager::Currency, &PlayerDataManager::SetCurrency,
+                -static_cast<int64_t>(amount));
 }
 
 void PlayerDataManager::AddPremiumCurrency(int amountToAdd) {
-  PlayerDataManager* self = Instance();
-  if (!self || !self->playerData) return;
-  self->SetPremiumCurrency(SaturatingAdd(self->PremiumCurrency(), amountToAdd));
-  Store();
+  ChangeBalance(&PlayerDataManager::PremiumCurrency, &PlayerDataManager::SetPremiumCurrency,
+                amountToAdd);
 }
 
 void PlayerDataManager::WithdrawPremiumCurrency(int amount) {
-  PlayerDataManager* self = Instance();
-  if (!self || !self->playerData) return;
-  self->SetPremiumCurrency(SaturatingSubtract(self->PremiumCurrency(), amount));
-  Store();
+  ChangeBalance(&PlayerDataManager::PremiumCurrency, &PlayerDataManager::SetPremiumCurrency,
+                -static_cast<int64_t>(amount));
 }
 
 bool PlayerDataManager::UpdateCurrency(int newCurrency) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class PlayerDataManager : public flow::Service<PlayerDataManager> {
                                                               const std::string& nickname);
 
  private:
+  // Adds `change` to the balance read by `balance` (saturating), announces it and stores.
+  static void ChangeBalance(int (PlayerDataManager::*balance)() const,
+                            void (PlayerDataManager::*set)(int), int64_t change);
   static void Store();
   static void AskForNickname();
 };
