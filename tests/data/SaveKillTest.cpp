@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -69,16 +70,15 @@ std::vector<std::string> Temporaries(const std::filesystem::path& folder) {
   return found;
 }
 
-// The coins of the game data copy in the embedded store, or -1 without one.
-int CoinsInTheStore(const std::filesystem::path& file) {
+// The game data copy in the embedded store.
+std::optional<GameData> CopyInTheStore(const std::filesystem::path& file) {
   engine::SqliteTree store(file);
   const auto id = store.Meta("anonymousUserId");
-  if (!id) return -1;
+  if (!id) return std::nullopt;
   const nlohmann::json copy =
       store.Get(*engine::DatabasePath::Parse("Players/" + *id + "/GameData"));
-  if (!copy.is_string()) return -1;
-  const auto record = GameData::FromSaveText(copy.get<std::string>());
-  return record ? record->playerData.currency : -1;
+  if (!copy.is_string()) return std::nullopt;
+  return GameData::FromSaveText(copy.get<std::string>());
 }
 
 }  // namespace
@@ -219,6 +219,7 @@ TEST_F(SaveKillTest, TheGameKilledWhileSavingLosesNoProgress) {
   std::mt19937 random(20240307);
   int expectedCoins = 100;  // a new player's
   int copyBehindTheFile = 0;
+  int killedInASaveSecond = 0;  // the file and the copy stamped in the same second
   const int kills = Kills();
   for (int round = 0; round <= kills; ++round) {
     SCOPED_TRACE("start " + std::to_string(round));
@@ -245,10 +246,16 @@ TEST_F(SaveKillTest, TheGameKilledWhileSavingLosesNoProgress) {
           << saved->playerData.currency << " in the file while saving " << saving;
       expectedCoins = saved->playerData.currency;
     }
-    copyBehindTheFile += CoinsInTheStore(data / "hosted.sqlite") < expectedCoins;
+    const auto copy = CopyInTheStore(data / "hosted.sqlite");
+    const bool behind = !copy || copy->playerData.currency < expectedCoins;
+    copyBehindTheFile += behind;
+    killedInASaveSecond += behind && copy && saved && saved->timeStamp == copy->timeStamp;
   }
   close(notify);
   munmap(game, sizeof(SavingGame));
+  std::printf(
+      "%d kills: the store's copy behind the file after %d, %d of them in the same second\n", kills,
+      copyBehindTheFile, killedInASaveSecond);
   // The kills that matter most must have happened: the file newer than the store's copy.
   EXPECT_GT(copyBehindTheFile, kills / 10);
   EXPECT_GT(expectedCoins, 100 + kills);
