@@ -83,12 +83,14 @@ int RemoveStaleTemporaries(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   int removed = 0;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const pid_t writer = WriterOf(entry.path().filename().string(), name);
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::path& entry = it->path();
+    const pid_t writer = WriterOf(entry.filename().string(), name);
     if (writer <= 0 || (writer != ::getpid() && IsRunning(writer))) continue;
     struct stat info {};
-    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    removed += ::unlink(entry.path().c_str()) == 0;
+    if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    removed += ::unlink(entry.c_str()) == 0;
   }
   return removed;
 }

@@ -27,6 +27,7 @@ std::string NewUserId() {
 // also when an earlier version created it for everyone to read. SQLite creates its journal
 // files with the database file's permissions.
 void KeepPrivate(const std::filesystem::path& file) {
+  if (file == ":memory:") return;
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
