@@ -78,6 +78,35 @@ std::optional<Record> RecordOfCopy(const std::string& nodeJson, const std::strin
   return Record::FromSaveText(stored.get<std::string>());
 }
 
+// The answer to the read of a copy, filled by its completion on the main thread. Once the loader
+// has stopped waiting, a late answer changes nothing that is read.
+template <typename Record>
+struct CopyAnswer {
+  bool waiting = true, arrived = false, failed = false;
+  std::optional<Record> record;
+};
+
+// Reads the copy at `node` into `answer`; the game data's read logs a failure.
+template <typename Record>
+void AskForCopy(const engine::DatabaseReference& node, std::shared_ptr<CopyAnswer<Record>> answer,
+                bool logged) {
+  node.GetValue([answer, path = node.path(), logged](engine::ReadResult result) {
+    if (!answer->waiting) return;
+    std::string failure = result.error;
+    if (failure.empty() && result.json) {
+      try {
+        answer->record = RecordOfCopy<Record>(*result.json, path);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+    }
+    answer->arrived = failure.empty();
+    answer->failed = !answer->arrived;
+    if (answer->failed && logged)
+      engine::Log::Error("<DataManager> GetGameData()  - TASK IS FAULTED:" + failure);
+  });
+}
+
 // The copy of a record for the hosted database.
 template <typename Record>
 std::string CopyOf(const Record& record) {
@@ -137,30 +166,9 @@ engine::DatabaseReference DataManager::PlayerNode() const {
 
 template <typename Record>
 engine::Routine DataManager::LoadRecord(RecordLoad<Record> load) {
-  // Filled by the read's completion on the main thread; once the wait below has ended, a late
-  // answer changes nothing that is read.
-  struct Answer {
-    bool waiting = true, arrived = false, failed = false;
-    std::optional<Record> record;
-  };
-  auto answer = std::make_shared<Answer>();
+  auto answer = std::make_shared<CopyAnswer<Record>>();
   if (playerIdentifier) {
-    const std::string path = PlayerNode().Child(load.remoteChild).path();
-    PlayerNode()
-        .Child(load.remoteChild)
-        .GetValue([answer, path, logged = load.logged](engine::ReadResult result) {
-          if (!answer->waiting) return;
-          try {
-            if (!result.error.empty()) throw std::runtime_error(result.error);
-            if (result.json) answer->record = RecordOfCopy<Record>(*result.json, path);
-            answer->arrived = true;
-          } catch (const std::exception& e) {
-            answer->failed = true;
-            if (logged)
-              engine::Log::Error(std::string("<DataManager> GetGameData()  - TASK IS FAULTED:") +
-                                 e.what());
-          }
-        });
+    AskForCopy(PlayerNode().Child(load.remoteChild), answer, load.logged);
   } else {
     answer->failed = true;
     if (load.logged) engine::Log::Error("NUUUUUUUUUUUUUUUUUUUUUUUUULLLLLLL");
