@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/PngFile.h"
+#include "platform/device/Application.h"
+#include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Vibration.h"
 
@@ -17,7 +19,7 @@ namespace engine::desktop {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr const char* kPauseSetting = "PauseOnFocusLoss";
+constexpr const char* kFullscreenSetting = PlayerOptions::kFullscreen;
 constexpr float kRumbleSeconds = 0.2f;
 
 // CPU time of every thread of the process (the software renderer's too), in milliseconds.
@@ -61,7 +63,9 @@ bool DesktopApp::Open(std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the ground's shadows darken each pixel once
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // The flag asks for full screen for this run; the setting keeps the player's choice.
+  if (m_options.fullscreen) Settings::SetInt(kFullscreenSetting, 1);
+  if (Settings::GetInt(kFullscreenSetting, 0) != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m_window = SDL_CreateWindow("Sirens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               m_options.width, m_options.height, flags);
   if (!m_window) {
@@ -113,43 +117,154 @@ void DesktopApp::SetPaused(bool paused) {
   if (paused == m_paused) return;
   m_paused = paused;
   m_mixer.SetPaused(paused);
-  if (paused) m_input->Release();
+  m_pauseFocus = 0;
+  if (paused) {
+    m_input->Release();
+    m_view->ui().Release();
+  }
   Log::Info(paused ? "<DesktopApp>: paused" : "<DesktopApp>: resumed");
 }
 
 void DesktopApp::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Settings::SetInt(kFullscreenSetting, full ? 0 : 1);
+  ApplyDisplaySettings();
+}
+
+// The settings panel's full-screen switch takes effect at once.
+void DesktopApp::ApplyDisplaySettings() {
+  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool wanted = Settings::GetInt(kFullscreenSetting, 0) != 0;
+  if (full == wanted) return;
+  SDL_SetWindowFullscreen(m_window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   UpdateScreenSize();
 }
 
 void DesktopApp::HandleEvents(bool& quit) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    const bool taken = m_view->ProcessEvent(e);
+    const bool typing = m_view->ProcessEvent(e);
+    bool used = typing;
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !m_options.fixedStep &&
-            Settings::GetInt(kPauseSetting, 1) != 0)
+            Settings::GetInt(PlayerOptions::kPauseOnFocusLoss,
+                             PlayerOptions::kPauseOnFocusLossDefault) != 0)
           SetPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
-        if (m_paused && !e.key.repeat &&
-            (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_p))
-          m_resumeAsked = true;
-        else if (!m_paused && !taken && e.key.keysym.sym == SDLK_p && !e.key.repeat)
-          SetPaused(true);
+        if (!typing) used = HandleKey(e.key.keysym.sym, e.key.repeat != 0, quit);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        used = HandlePadButton(e.cbutton.button, quit);
         break;
       default:
+        if (!m_paused) used = HandlePointer(e);
         break;
     }
-    if (!taken && !m_paused) m_input->HandleEvent(e);
+    if (!used && !m_paused) m_input->HandleEvent(e);
   }
+}
+
+// Presses that land on a widget or a panel belong to the interface and make no touch; moves
+// and releases also reach the game, which ends its own touches with them.
+bool DesktopApp::HandlePointer(const SDL_Event& e) {
+  UiInput& ui = m_view->ui();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+      return ui.PointerDown(
+          m_input->FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        ui.PointerUp(
+            m_input->FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      return false;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        ui.PointerMove(
+            m_input->FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      return false;
+    case SDL_FINGERDOWN:
+      return ui.PointerDown(m_input->FromNormalised(e.tfinger.x, e.tfinger.y));
+    case SDL_FINGERMOTION:
+      ui.PointerMove(m_input->FromNormalised(e.tfinger.x, e.tfinger.y));
+      return false;
+    case SDL_FINGERUP:
+      ui.PointerUp(m_input->FromNormalised(e.tfinger.x, e.tfinger.y));
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
+  const bool press = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+  const bool up = key == SDLK_UP || key == SDLK_LEFT, down = key == SDLK_DOWN || key == SDLK_RIGHT;
+  if (m_paused) {
+    if (up || down)
+      m_pauseFocus =
+          (m_pauseFocus + (down ? 1 : UiView::kPauseChoices - 1)) % UiView::kPauseChoices;
+    else if (press && !repeat)
+      ChoosePause(m_pauseFocus == 1 ? UiView::PauseChoice::Quit : UiView::PauseChoice::Resume,
+                  quit);
+    else if ((key == SDLK_ESCAPE || key == SDLK_p) && !repeat)
+      m_resumeAsked = true;
+    return true;
+  }
+  UiInput& ui = m_view->ui();
+  switch (key) {
+    case SDLK_p:
+      if (!repeat) SetPaused(true);
+      return true;
+    case SDLK_ESCAPE:
+      return !repeat && ui.Back();
+    case SDLK_UP:
+      return ui.Navigate(UiInput::Move::Up);
+    case SDLK_DOWN:
+      return ui.Navigate(UiInput::Move::Down);
+    case SDLK_LEFT:
+      return ui.Navigate(UiInput::Move::Left);
+    case SDLK_RIGHT:
+      return ui.Navigate(UiInput::Move::Right);
+    default:
+      return press && !repeat && ui.Press();
+  }
+}
+
+bool DesktopApp::HandlePadButton(Uint8 button, bool& quit) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return HandleKey(SDLK_UP, false, quit);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return HandleKey(SDLK_DOWN, false, quit);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return HandleKey(SDLK_LEFT, false, quit);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return HandleKey(SDLK_RIGHT, false, quit);
+    case SDL_CONTROLLER_BUTTON_A:
+      return HandleKey(SDLK_RETURN, false, quit);
+    case SDL_CONTROLLER_BUTTON_B:
+      return HandleKey(SDLK_ESCAPE, false, quit);
+    case SDL_CONTROLLER_BUTTON_START:
+      if (m_paused)
+        m_resumeAsked = true;
+      else
+        SetPaused(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DesktopApp::ChoosePause(UiView::PauseChoice choice, bool& quit) {
+  if (choice == UiView::PauseChoice::Resume) m_resumeAsked = true;
+  if (choice == UiView::PauseChoice::Quit) quit = true;
 }
 
 void DesktopApp::Draw() { DrawEverything(); }
@@ -161,7 +276,11 @@ void DesktopApp::DrawEverything() {
   m_view->BeginFrame();
   m_view->DrawVideo(*m_engine);
   m_view->DrawCanvases(*m_engine);
-  if (m_paused && m_view->DrawPauseScreen()) m_resumeAsked = true;
+  if (m_paused) {
+    bool quit = false;
+    ChoosePause(m_view->DrawPauseScreen(m_pauseFocus), quit);
+    if (quit) Application::Quit();
+  }
   ShowLastFrame();
   m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
   m_view->Render();
@@ -202,6 +321,9 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
   size_t nextShot = 0;
   for (bool quit = false; !quit;) {
     HandleEvents(quit);
+    if (Application::TakeQuitRequest()) quit = true;
+    if (Application::TakePauseRequest()) SetPaused(true);
+    ApplyDisplaySettings();
     if (m_resumeAsked) {
       m_resumeAsked = false;
       SetPaused(false);

@@ -41,6 +41,8 @@ struct DesktopOptions {
 // view, the audio mixer and the window's input. It drives the engine's frames; when the window
 // loses focus (and the "PauseOnFocusLoss" setting is on, as it is by default) the whole
 // simulation holds and the pause screen shows until the player resumes. F11 toggles full screen.
+// Keys and the pad drive the widgets: arrows and the d-pad move the focus, Return, Space and the
+// south button press, Escape and the east button go back (in a round: pause), P and Start pause.
 class DesktopApp : private FrameBackend {
  public:
   explicit DesktopApp(DesktopOptions options);
@@ -71,6 +73,12 @@ class DesktopApp : private FrameBackend {
   void DrawEverything();
   void ShowLastFrame();
   void HandleEvents(bool& quit);
+  // Each returns whether the interface used the event (else it goes to the game's input).
+  bool HandlePointer(const SDL_Event& e);
+  bool HandleKey(SDL_Keycode key, bool repeat, bool& quit);
+  bool HandlePadButton(Uint8 button, bool& quit);
+  void ChoosePause(UiView::PauseChoice choice, bool& quit);
+  void ApplyDisplaySettings();
   void UpdateScreenSize();
   bool TakeScreenshot(const std::string& path);
   void PrintStats() const;
@@ -87,6 +95,7 @@ class DesktopApp : private FrameBackend {
   Engine* m_engine = nullptr;
   bool m_paused = false;
   bool m_resumeAsked = false;
+  int m_pauseFocus = 0;         // the pause screen's focused control
   bool m_frameWaiting = false;  // drawn, not yet shown
   int m_pixelWidth = 0;
   int m_pixelHeight = 0;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/device/PlayerOptions.h"
+#include "platform/device/Settings.h"
+
 namespace engine::desktop {
 
 namespace {
 
-constexpr Sint16 kStickDeadZone = 12000;
+constexpr float kStickFullThrow = 32767.0f;
 
 // The engine's key for an SDL key, or Key::Count.
 Key MapKey(SDL_Keycode key) {
@@ -145,12 +148,17 @@ void DesktopInput::Fill(InputState& state, float realDt) {
   for (size_t k = 0; k < m_keys.size(); ++k) state.SetKey(static_cast<Key>(k), m_keys[k]);
 
   m_padLeft = m_padRight = false;
-  for (const auto& [id, c] : m_controllers) {
-    const Sint16 x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-    m_padLeft |=
-        x < -kStickDeadZone || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    m_padRight |=
-        x > kStickDeadZone || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  if (!m_controllers.empty()) {
+    const float deadZone = std::clamp(Settings::GetFloat(PlayerOptions::kStickDeadzone,
+                                                         PlayerOptions::kStickDeadzoneDefault),
+                                      0.0f, PlayerOptions::kStickDeadzoneMax) *
+                           kStickFullThrow;
+    for (const auto& [id, c] : m_controllers) {
+      const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+      m_padLeft |= x < -deadZone || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+      m_padRight |=
+          x > deadZone || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    }
   }
 
   state.ClearTouches();

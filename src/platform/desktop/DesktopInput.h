@@ -38,9 +38,12 @@ class DesktopInput : public InputSource {
   // Forgets held input (the window lost focus).
   void Release();
 
- private:
+  // A window position in SDL's units, and a touch position as fractions of the window, in
+  // pixels with the origin bottom-left.
   Vec2 FromWindow(float x, float y) const;
   Vec2 FromNormalised(float x, float y) const;
+
+ private:
   void HandleKey(SDL_Keycode key, bool down);
   void OpenController(int index);
 

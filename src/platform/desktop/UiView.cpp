@@ -9,6 +9,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/PlayerOptions.h"
+#include "platform/device/Settings.h"
 #include "platform/device/VideoPlayer.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Animator.h"
@@ -183,7 +185,6 @@ void UiView::BeginFrame() {
   const ImGuiIO& io = ImGui::GetIO();
   m_pointsPerPixel = io.DisplayFramebufferScale.x > 0 ? 1.0f / io.DisplayFramebufferScale.x : 1.0f;
   m_displayHeight = io.DisplaySize.y;
-  m_hitAreas.clear();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin("##canvas", nullptr,
@@ -194,6 +195,11 @@ void UiView::BeginFrame() {
 }
 
 void UiView::DrawCanvases(const Engine& engine) {
+  // What the player sees is what the next presses land on.
+  m_ui.Layout(engine, Vec2(static_cast<float>(Input::screenWidth()),
+                           static_cast<float>(Input::screenHeight())));
+  m_textScale = std::clamp(Settings::GetFloat(PlayerOptions::kTextScale, 1.0f),
+                           PlayerOptions::kTextScaleMin, PlayerOptions::kTextScaleMax);
   std::vector<const GameObject*> canvases;
   for (const GameObject* o : engine.objects()) {
     if (!o->activeInHierarchy() || !o->GetComponent<Canvas>()) continue;
@@ -213,10 +219,32 @@ void UiView::DrawCanvases(const Engine& engine) {
     p.axisY = {0.0f, -unit};
     DrawObject(*o, Rect{{0, 0}, canvas.size()}, p, true);
   }
+  DrawFocus();
   // Actions change the tree: run them once it has been walked.
   std::vector<Pending> pending;
   pending.swap(m_pending);
   for (Pending& action : pending) action.action();
+  m_ui.RunPending();
+}
+
+ImVec2 UiView::FromPixels(Vec2 pixel) const {
+  return {pixel.x * m_pointsPerPixel, m_displayHeight - pixel.y * m_pointsPerPixel};
+}
+
+// A ring around the focused control, in the accent colour, with a dark edge so that it shows
+// on light and dark widgets alike.
+void UiView::DrawFocus() {
+  if (!m_ui.focusVisible()) return;
+  const UiInput::Target* target = m_ui.FocusedTarget();
+  if (!target) return;
+  const ImVec2 a = FromPixels(target->box.min), b = FromPixels(target->box.max());
+  const float grow = 5.0f * m_pointsPerPixel;
+  const ImVec2 min{std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow};
+  const ImVec2 max{std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow};
+  const float rounding = std::min(max.y - min.y, 24.0f) * 0.5f;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRect(min, max, IM_COL32(20, 16, 4, 200), rounding, 0, 7.0f * m_pointsPerPixel);
+  draw->AddRect(min, max, IM_COL32(255, 210, 63, 255), rounding, 0, 4.0f * m_pointsPerPixel);
 }
 
 void UiView::DrawObject(const GameObject& object, const Rect& parent, const Placement& placement,
@@ -279,19 +307,6 @@ void UiView::DrawObject(const GameObject& object, const Rect& parent, const Plac
   for (const auto& child : object.children()) DrawObject(*child, rect, p, interactable);
 }
 
-bool UiView::Hit(const GameObject& object, const Rect& rect, const Placement& p, bool& held) {
-  const Corners corners{{p.Map(rect.min), p.Map({rect.max().x, rect.min.y}), p.Map(rect.max()),
-                         p.Map({rect.min.x, rect.max().y})}};
-  const Box box = corners.Bounds();
-  if (box.width() < 1.0f || box.height() < 1.0f) return false;
-  ImGui::SetCursorScreenPos(box.min);
-  const bool clicked = ImGui::InvisibleButton("##hit", ImVec2(box.width(), box.height()));
-  held = ImGui::IsItemActive();
-  m_hitAreas.push_back({box.min.x, box.min.y, box.max.x, box.max.y});
-  (void)object;
-  return clicked;
-}
-
 void UiView::DrawImage(const GameObject& object, const Rect& rect, const Placement& p) {
   const auto* image = object.GetComponent<Image>();
   if (!image || !image->enabled()) return;
@@ -346,13 +361,10 @@ void UiView::DrawImage(const GameObject& object, const Rect& rect, const Placeme
 }
 
 void UiView::DrawButton(const GameObject& object, const Rect& rect, const Placement& p) {
-  auto* button = object.GetComponent<Button>();
-  bool held = false;
-  const bool clicked = Hit(object, rect, p, held);
-  const bool pressable = button->interactable;
-  if (!pressable) m_hitAreas.pop_back();
+  const auto* button = object.GetComponent<Button>();
+  const bool held = m_ui.held() == &object;
   DrawImage(object, rect, p);
-  if (pressable && (held || ImGui::IsItemHovered())) {
+  if (button->interactable && (held || m_ui.hovered() == &object)) {
     const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
     const float rounding =
         object.GetComponent<Image>() ? object.GetComponent<Image>()->cornerRadius * p.unit() : 0.0f;
@@ -362,10 +374,6 @@ void UiView::DrawButton(const GameObject& object, const Rect& rect, const Placem
             ImVec4(held ? 0 : 1, held ? 0 : 1, held ? 0 : 1, 0.12f * p.alpha)),
         rounding);
   }
-  if (clicked && pressable)
-    m_pending.push_back({[ref = Ref<Button>(button)] {
-      if (Button* b = ref.Get()) b->Click();
-    }});
 }
 
 void UiView::DrawText(const GameObject& object, const Rect& rect, const Placement& p) {
@@ -373,7 +381,7 @@ void UiView::DrawText(const GameObject& object, const Rect& rect, const Placemen
   if (!text || !text->enabled() || text->text.empty()) return;
   const Corners c{{p.Map(rect.min), p.Map({rect.max().x, rect.min.y}), p.Map(rect.max()),
                    p.Map({rect.min.x, rect.max().y})}};
-  const float size = text->fontSize * p.unit();
+  const float size = text->fontSize * p.unit() * m_textScale;
   if (size < 2.0f) return;
   ImFont* font = FontFor(size / m_pointsPerPixel, text->bold);
   PlaceText(ImGui::GetWindowDrawList(), font, size, c.Bounds(), text->alignment, text->text,
@@ -381,19 +389,12 @@ void UiView::DrawText(const GameObject& object, const Rect& rect, const Placemen
 }
 
 void UiView::DrawSlider(const GameObject& object, const Rect& rect, const Placement& p) {
-  auto* slider = object.GetComponent<Slider>();
+  const auto* slider = object.GetComponent<Slider>();
   if (!slider || !slider->enabled()) return;
   const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
   const float knob = box.height() * 0.45f;
   const float left = box.min.x + knob, right = box.max.x - knob;
-  bool held = false;
-  Hit(object, rect, p, held);
-  if (held && slider->interactable && right > left) {
-    const float t = (ImGui::GetIO().MousePos.x - left) / (right - left);
-    m_pending.push_back({[ref = Ref<Slider>(slider), t] {
-      if (Slider* s = ref.Get()) s->SetNormalizedValue(t);
-    }});
-  }
+  const bool held = m_ui.held() == &object;
   const auto* image = object.GetComponent<Image>();
   const Color accent = image ? image->color : Color::Hex(0xffb400);
   const float t = slider->normalizedValue();
@@ -407,14 +408,9 @@ void UiView::DrawSlider(const GameObject& object, const Rect& rect, const Placem
 }
 
 void UiView::DrawToggle(const GameObject& object, const Rect& rect, const Placement& p) {
-  auto* toggle = object.GetComponent<Toggle>();
+  const auto* toggle = object.GetComponent<Toggle>();
   if (!toggle || !toggle->enabled()) return;
   const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
-  bool held = false;
-  if (Hit(object, rect, p, held) && toggle->interactable)
-    m_pending.push_back({[ref = Ref<Toggle>(toggle)] {
-      if (Toggle* t = ref.Get()) t->Press();
-    }});
   const auto* image = object.GetComponent<Image>();
   const Color on = image ? image->color : Color::Hex(0x3ccf6e);
   const float h = std::min(box.height(), box.width() * 0.5f);
@@ -454,7 +450,6 @@ void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Pl
       (field->interactable ? 0 : ImGuiInputTextFlags_ReadOnly) | ImGuiInputTextFlags_CallbackEdit;
   const bool edited = ImGui::InputTextWithHint("##field", field->placeholder.c_str(), buffer,
                                                sizeof buffer, flags, &LimitCallback, &limit);
-  m_hitAreas.push_back({box.min.x, box.min.y, box.max.x, box.max.y});
   const Ref<InputField> ref(field);
   if (edited)
     m_pending.push_back({[ref, value = std::string(buffer)] {
@@ -505,33 +500,53 @@ void UiView::DrawVideo(const Engine& engine) {
             IM_COL32(0, 0, 0, 0));
 }
 
-bool UiView::DrawPauseScreen() {
+UiView::PauseChoice UiView::DrawPauseScreen(int focus) {
   const ImGuiIO& io = ImGui::GetIO();
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(10, 14, 28, 170));
   const float unit = std::min(io.DisplaySize.x / 1280.0f, io.DisplaySize.y / 720.0f);
   const float titleSize = 72.0f * unit;
   ImFont* title = FontFor(titleSize / m_pointsPerPixel, true);
-  const Box titleBox{{0, io.DisplaySize.y * 0.3f}, {io.DisplaySize.x, io.DisplaySize.y * 0.45f}};
+  const Box titleBox{{0, io.DisplaySize.y * 0.25f}, {io.DisplaySize.x, io.DisplaySize.y * 0.4f}};
   PlaceText(draw, title, titleSize, titleBox, TextAlignment::MiddleCenter, "Paused", IM_COL32_WHITE,
             IM_COL32(0, 0, 0, 90));
   const ImVec2 size(260.0f * unit, 72.0f * unit);
-  ImGui::SetCursorScreenPos({(io.DisplaySize.x - size.x) * 0.5f, io.DisplaySize.y * 0.55f});
   ImFont* font = FontFor(34.0f * unit / m_pointsPerPixel, true);
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(34.0f * unit / font->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(255, 180, 0, 255));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(255, 200, 60, 255));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(230, 150, 0, 255));
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(30, 24, 10, 255));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, size.y * 0.5f);
-  const bool resume = ImGui::Button("Resume", size);
+  PauseChoice chosen = PauseChoice::None;
+  struct Control {
+    const char* label;
+    PauseChoice choice;
+    ImU32 colour, hovered, active, text;
+  };
+  const Control controls[kPauseChoices] = {
+      {"Resume", PauseChoice::Resume, IM_COL32(255, 180, 0, 255), IM_COL32(255, 200, 60, 255),
+       IM_COL32(230, 150, 0, 255), IM_COL32(30, 24, 10, 255)},
+      {"Quit", PauseChoice::Quit, IM_COL32(47, 58, 84, 255), IM_COL32(62, 76, 108, 255),
+       IM_COL32(36, 44, 64, 255), IM_COL32_WHITE}};
+  for (int i = 0; i < kPauseChoices; ++i) {
+    const Control& c = controls[i];
+    const ImVec2 at{(io.DisplaySize.x - size.x) * 0.5f,
+                    io.DisplaySize.y * 0.48f + static_cast<float>(i) * size.y * 1.3f};
+    ImGui::SetCursorScreenPos(at);
+    ImGui::PushStyleColor(ImGuiCol_Button, c.colour);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, c.hovered);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, c.active);
+    ImGui::PushStyleColor(ImGuiCol_Text, c.text);
+    if (ImGui::Button(c.label, size)) chosen = c.choice;
+    ImGui::PopStyleColor(4);
+    if (i == focus) {
+      const float grow = 5.0f * m_pointsPerPixel;
+      draw->AddRect({at.x - grow, at.y - grow}, {at.x + size.x + grow, at.y + size.y + grow},
+                    IM_COL32(255, 210, 63, 255), size.y * 0.5f + grow, 0, 4.0f * m_pointsPerPixel);
+    }
+  }
   ImGui::PopStyleVar();
-  ImGui::PopStyleColor(4);
   ImGui::SetWindowFontScale(1.0f);
   ImGui::PopFont();
-  m_hitAreas.push_back({0, 0, io.DisplaySize.x, io.DisplaySize.y});
-  return resume;
+  return chosen;
 }
 
 void UiView::Render() {
@@ -541,14 +556,6 @@ void UiView::Render() {
   m_drawCommands = 0;
   for (int i = 0; i < data->CmdListsCount; ++i) m_drawCommands += data->CmdLists[i]->CmdBuffer.Size;
   ImGui_ImplOpenGL3_RenderDrawData(data);
-}
-
-bool UiView::IsOverWidget(Vec2 pixel) const {
-  const float x = pixel.x * m_pointsPerPixel;
-  const float y = m_displayHeight - pixel.y * m_pointsPerPixel;
-  for (const ImVec4& a : m_hitAreas)
-    if (x >= a.x && x <= a.z && y >= a.y && y <= a.w) return true;
-  return false;
 }
 
 }  // namespace engine::desktop

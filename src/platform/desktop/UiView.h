@@ -10,13 +10,16 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
 
 namespace engine::desktop {
 
 // Draws the scene's widget trees (every object with a Canvas, "Canvas" first) with Dear ImGui
 // and turns the player's clicks, drags and typing into widget actions. Widgets are laid out
 // from their RectTransforms at the window's size; text uses DejaVu fonts at sizes that scale
-// with the canvas. Actions run after the whole tree is drawn, never while it is walked.
+// with the canvas. Presses and keys go through UiInput, laid out as each frame is drawn, so the
+// topmost widget takes a click; its actions run after the whole tree is drawn, never while it
+// is walked. Text fields keep ImGui's own editing.
 class UiView {
  public:
   UiView() = default;
@@ -33,12 +36,17 @@ class UiView {
   void DrawCanvases(const Engine& engine);
   // The generated intro of a playing VideoPlayer, over the whole window.
   void DrawVideo(const Engine& engine);
-  // The pause screen over everything; true when the player asks to resume.
-  bool DrawPauseScreen();
+  // The pause screen over everything, its controls in this order; `focus` is the control that
+  // keys and the pad move between (-1: none shown). Returns the control the pointer pressed.
+  enum class PauseChoice { None, Resume, Quit };
+  static constexpr int kPauseChoices = 2;
+  PauseChoice DrawPauseScreen(int focus);
   void Render();
 
-  // Whether a pixel (origin bottom-left) lies on a widget the player can press (last frame).
-  bool IsOverWidget(Vec2 pixel) const;
+  // Whether a pixel (origin bottom-left) lies on a widget or panel (as last drawn).
+  bool IsOverWidget(Vec2 pixel) const { return m_ui.IsOver(pixel); }
+  UiInput& ui() { return m_ui; }
+  const UiInput& ui() const { return m_ui; }
   // Whether a text field has the keyboard.
   bool typing() const;
   int drawCommands() const { return m_drawCommands; }
@@ -67,16 +75,18 @@ class UiView {
   void DrawSlider(const GameObject& object, const Rect& rect, const Placement& p);
   void DrawToggle(const GameObject& object, const Rect& rect, const Placement& p);
   void DrawInputField(const GameObject& object, const Rect& rect, const Placement& p);
-  bool Hit(const GameObject& object, const Rect& rect, const Placement& p, bool& held);
+  void DrawFocus();
+  ImVec2 FromPixels(Vec2 pixel) const;
 
   bool m_initialised = false;
   std::vector<ImFont*> m_regular;  // ascending sizes
   std::vector<ImFont*> m_bold;
   std::vector<float> m_fontSizes;
   std::vector<Pending> m_pending;
-  std::vector<ImVec4> m_hitAreas;  // the last frame's pressable rectangles (ImGui points)
+  UiInput m_ui;
   float m_pointsPerPixel = 1.0f;
   float m_displayHeight = 720.0f;
+  float m_textScale = 1.0f;  // the player's text size setting
   int m_drawCommands = 0;
   std::string m_editBuffer;
 };
