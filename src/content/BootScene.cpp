@@ -26,8 +26,9 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-constexpr const char* kTermsUrl = "https://sirens.example.org/terms";
-constexpr const char* kPrivacyUrl = "https://sirens.example.org/privacy";
+// Shipped with the game, so that they open without a network.
+constexpr const char* kTermsDocument = "Legal/Terms.md";
+constexpr const char* kPrivacyDocument = "Legal/Privacy.md";
 
 GameObject* Widget(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
   GameObject* o = GameObject::Create(name, parent);
@@ -63,8 +64,8 @@ void BuildTermsGate() {
   popup->AddComponent<engine::RectTransform>()->Stretch();
   popup->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.55f);
   auto* links = popup->AddComponent<TermsOfServicePopup>();
-  links->linkToTermsOfService = kTermsUrl;
-  links->linkToPrivacyPolicy = kPrivacyUrl;
+  links->linkToTermsOfService = kTermsDocument;
+  links->linkToPrivacyPolicy = kPrivacyDocument;
   GameObject* body = Widget(popup, "Body", {0.5f, 0.5f}, {0, 0}, {640, 330});
   auto* panel = body->AddComponent<engine::Image>();
   panel->color = Color(0.08f, 0.1f, 0.16f, 0.95f);
@@ -73,12 +74,13 @@ void BuildTermsGate() {
       true;
   Caption(Widget(body, "Text", {0.5f, 1.0f}, {0, -120}, {600, 90}),
           "Please read and accept our terms of service\nand privacy policy.", 24);
+  // ACCEPT comes first: it has the keyboard's focus when the popup opens.
+  PopupButton(body, "AcceptButton", "ACCEPT", {0, 55}, Color::Hex(0x2f9e5b))
+      ->onClick.Add(links, &TermsOfServicePopup::AcceptTermsOfService);
   PopupButton(body, "TermsButton", "TERMS", {-140, 140}, Color::Hex(0x39435a))
       ->onClick.Add(links, &TermsOfServicePopup::ShowTermsOfService);
   PopupButton(body, "PrivacyButton", "PRIVACY", {140, 140}, Color::Hex(0x39435a))
       ->onClick.Add(links, &TermsOfServicePopup::ShowPrivacyPolicy);
-  PopupButton(body, "AcceptButton", "ACCEPT", {0, 55}, Color::Hex(0x2f9e5b))
-      ->onClick.Add(links, &TermsOfServicePopup::AcceptTermsOfService);
   popup->SetActive(false);
 
   auto* opener = gate->AddComponent<BasePopupUI>();

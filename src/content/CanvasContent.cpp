@@ -4,10 +4,13 @@
 
 #include "flow/BlacklistVersionController.h"
 #include "flow/GameController.h"
+#include "platform/device/Application.h"
+#include "platform/device/PlayerOptions.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -22,6 +25,7 @@
 #include "services/PopupPanel.h"
 #include "services/PopupStage.h"
 #include "services/SettingsUI.h"
+#include "services/StoredSettingControl.h"
 
 namespace content {
 
@@ -74,36 +78,91 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, const st
   return o->AddComponent<engine::Button>();
 }
 
-// A labelled slider or toggle row of the settings panel.
-GameObject* SettingRow(GameObject* body, const std::string& name, const std::string& caption,
-                       float y) {
-  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {-150, y}, {200, 50}, 26)->alignment =
-      engine::TextAlignment::MiddleLeft;
-  return Node(body, name, {0.5f, 1.0f}, {90, y}, {260, 44});
+// Escape or the pad's east button presses this button while its panel is on top.
+engine::Button* AsBack(engine::Button* button, bool skipFocus = false) {
+  auto* nav = button->gameObject().AddComponent<engine::Navigation>();
+  nav->isBack = true;
+  nav->skipFocus = skipFocus;
+  return button;
 }
 
-void BuildSettingsPanel(GameObject* menu) {
-  GameObject* panel = Stretched(menu, "SettingsPanel");
+// A small picture beside a number, so that it says what it counts.
+void Icon(GameObject* parent, const std::string& name, const std::string& sprite, Color color,
+          Vec2 anchor, Vec2 position, float size) {
+  auto* image = Node(parent, name, anchor, position, {size, size})->AddComponent<engine::Image>();
+  image->sprite = sprite;
+  image->color = color;
+}
+
+// A labelled slider or toggle row of the settings panel, in one of its two columns.
+GameObject* SettingRow(GameObject* body, const std::string& name, const std::string& caption,
+                       int column, float y) {
+  const float x = column == 0 ? -300.0f : 40.0f;
+  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {x + 95, y}, {190, 46}, 24)->alignment =
+      engine::TextAlignment::MiddleLeft;
+  return Node(body, name, {0.5f, 1.0f}, {x + 270, y}, {150, 40});
+}
+
+void StoredToggle(GameObject* body, const std::string& name, const std::string& caption, int column,
+                  float y, const char* key, bool defaultOn) {
+  GameObject* row = SettingRow(body, name, caption, column, y);
+  row->AddComponent<engine::Toggle>();
+  auto* stored = row->AddComponent<StoredSettingToggle>();
+  stored->key = key;
+  stored->defaultOn = defaultOn;
+}
+
+void StoredSlider(GameObject* body, const std::string& name, const std::string& caption, int column,
+                  float y, const char* key, float defaultValue, float min, float max) {
+  GameObject* row = SettingRow(body, name, caption, column, y);
+  row->AddComponent<engine::Slider>();
+  auto* stored = row->AddComponent<StoredSettingSlider>();
+  stored->key = key;
+  stored->defaultValue = defaultValue;
+  stored->minValue = min;
+  stored->maxValue = max;
+}
+
+// The options a desktop player expects beside the volumes: window, input and readability.
+void BuildDesktopOptions(GameObject* body) {
+  using engine::PlayerOptions;
+  StoredToggle(body, "FullscreenToggle", "Full screen", 1, -120, PlayerOptions::kFullscreen, false);
+  StoredToggle(body, "PauseOnFocusLossToggle", "Pause when away", 1, -180,
+               PlayerOptions::kPauseOnFocusLoss, PlayerOptions::kPauseOnFocusLossDefault != 0);
+  StoredToggle(body, "ScreenShakeToggle", "Screen shake", 1, -240, PlayerOptions::kScreenShake,
+               PlayerOptions::kScreenShakeDefault != 0);
+  StoredToggle(body, "ColourSafeToggle", "Colour-safe", 1, -300, PlayerOptions::kColourSafe, false);
+  StoredSlider(body, "TextScaleSlider", "Text size", 0, -300, PlayerOptions::kTextScale, 1.0f,
+               PlayerOptions::kTextScaleMin, PlayerOptions::kTextScaleMax);
+  StoredSlider(body, "StickDeadzoneSlider", "Stick dead zone", 0, -360,
+               PlayerOptions::kStickDeadzone, PlayerOptions::kStickDeadzoneDefault, 0.0f,
+               PlayerOptions::kStickDeadzoneMax);
+}
+
+// Over everything else of the menus, so that its backdrop takes every click while it is open.
+SettingsUI* BuildSettingsPanel(GameObject* canvas) {
+  GameObject* holder = Stretched(canvas, "Settings");
+  GameObject* panel = Stretched(holder, "SettingsPanel");
   Panel(panel, Color(0, 0, 0, 0.5f), 0);
-  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {560, 380});
+  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {760, 560});
   Panel(body, kPanel);
-  Label(body, "Title", "SETTINGS", {0.5f, 1.0f}, {0, -45}, {500, 60}, 44, kAccent);
-  auto* music = SettingRow(body, "MusicSlider", "Music", -120)->AddComponent<engine::Slider>();
+  Label(body, "Title", "SETTINGS", {0.5f, 1.0f}, {0, -50}, {500, 60}, 44, kAccent);
+  auto* music = SettingRow(body, "MusicSlider", "Music", 0, -120)->AddComponent<engine::Slider>();
   auto* effects =
-      SettingRow(body, "EffectsSlider", "Effects", -185)->AddComponent<engine::Slider>();
+      SettingRow(body, "EffectsSlider", "Effects", 0, -180)->AddComponent<engine::Slider>();
   auto* vibration =
-      SettingRow(body, "VibrationToggle", "Vibration", -250)->AddComponent<engine::Toggle>();
+      SettingRow(body, "VibrationToggle", "Vibration", 0, -240)->AddComponent<engine::Toggle>();
+  BuildDesktopOptions(body);
   panel->SetActive(false);
 
-  auto* settings = menu->AddComponent<SettingsUI>();
+  auto* settings = holder->AddComponent<SettingsUI>();
   settings->SettingsParent = panel;
   settings->musicSlider = music;
   settings->effectSlider = effects;
   settings->vibrationsToggle = vibration;
-  MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {0, 50}, {200, 64})
+  AsBack(MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {0, 55}, {200, 64}))
       ->onClick.Add(settings, &SettingsUI::CloseSettings);
-  MakeButton(menu, "SettingsButton", "SETTINGS", {1.0f, 1.0f}, {-110, -110}, {180, 60}, kPanel)
-      ->onClick.Add(settings, &SettingsUI::OpenSettings);
+  return settings;
 }
 
 // Coins, gems, best score and nickname along the top; shown in the menus and after a round.
@@ -112,11 +171,20 @@ GameObject* BuildProfileBar(GameObject* canvas) {
   GameObject* bar = Node(root, "Bar", {0.5f, 1.0f}, {0, -30}, {1200, 50});
   auto* hud = root->AddComponent<HudUI>();
   hud->m_Parent = bar;
+  // A plain label until the nickname editor exists: nothing here invites a click.
+  hud->NoNicknameString = "";
   hud->NicknameText = Label(bar, "Nickname", "", {0.0f, 0.5f}, {160, 0}, {300, 40}, 24);
-  hud->HighScoreText = Label(bar, "Highscore", "0", {0.0f, 0.5f}, {460, 0}, {200, 40}, 24);
-  hud->CurrencyText = Label(bar, "Coins", "0", {1.0f, 0.5f}, {-300, 0}, {140, 40}, 24, kAccent);
-  hud->PremiumText =
-      Label(bar, "Gems", "0", {1.0f, 0.5f}, {-120, 0}, {140, 40}, 24, Color::Hex(0x3fd0e0));
+  Label(bar, "HighscoreCaption", "BEST", {0.0f, 0.5f}, {390, 0}, {80, 40}, 22, kAccent)->alignment =
+      engine::TextAlignment::MiddleRight;
+  hud->HighScoreText = Label(bar, "Highscore", "0", {0.0f, 0.5f}, {490, 0}, {100, 40}, 24);
+  hud->HighScoreText->alignment = engine::TextAlignment::MiddleLeft;
+  const Color gem = Color::Hex(0x3fd0e0);
+  Icon(bar, "CoinIcon", "coin", kAccent, {1.0f, 0.5f}, {-360, 0}, 30);
+  hud->CurrencyText = Label(bar, "Coins", "0", {1.0f, 0.5f}, {-280, 0}, {120, 40}, 24, kAccent);
+  hud->CurrencyText->alignment = engine::TextAlignment::MiddleLeft;
+  Icon(bar, "GemIcon", "gem", gem, {1.0f, 0.5f}, {-180, 0}, 30);
+  hud->PremiumText = Label(bar, "Gems", "0", {1.0f, 0.5f}, {-100, 0}, {120, 40}, 24, gem);
+  hud->PremiumText->alignment = engine::TextAlignment::MiddleLeft;
   return bar;
 }
 
@@ -140,9 +208,17 @@ GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
         {700, 40}, 26);
   MakeButton(menu, "PlayButton", "PLAY", {0.5f, 0.35f}, {0, 0}, {260, 80})
       ->onClick.Add(&game, &GameController::StartGame);
-  BuildSettingsPanel(menu);
+  MakeButton(menu, "QuitButton", "QUIT", {0.5f, 0.35f}, {0, -100}, {200, 60}, kPanel)
+      ->onClick.Add([] { engine::Application::Quit(); });
   BuildMuteButton(menu);
   return menu;
+}
+
+// For touch screens: the round's pause, also what Escape and the pad's east button press.
+void BuildPauseButton(GameObject* hud) {
+  engine::Button* pause =
+      MakeButton(hud, "PauseButton", "II", {0.0f, 1.0f}, {60, -50}, {70, 60}, kPanel);
+  AsBack(pause, true)->onClick.Add([] { engine::Application::Pause(); });
 }
 
 void BuildNearMissMeter(GameObject* hud) {
@@ -179,6 +255,7 @@ GameObject* BuildGamePlay(GameObject* canvas) {
       ->gameObject()
       .AddComponent<ScoreFactorUI>();
   BuildNearMissMeter(hud);
+  BuildPauseButton(hud);
   return hud;
 }
 
@@ -200,10 +277,9 @@ void BuildGameOverPanel(GameObject* canvas) {
   panel->replayBtn =
       MakeButton(body, "ReplayButton", "REPLAY", {0.5f, 0.0f}, {-130, 60}, {220, 70});
   panel->goToGarageBtn =
-      MakeButton(body, "MenuButton", "MENU", {0.5f, 0.0f}, {130, 60}, {220, 70}, kPanel);
-  GameObject* able = Node(body, "DoubleRewardAble", {0.5f, 0.0f}, {0, 150}, {460, 50});
-  Label(able, "Label", "Watch a video to double your coins", {0.5f, 0.5f}, {0, 0}, {460, 50}, 22);
-  panel->AbleState = able;
+      AsBack(MakeButton(body, "MenuButton", "MENU", {0.5f, 0.0f}, {130, 60}, {220, 70}, kPanel));
+  // The double-reward offer says nothing until a rewarded video can be shown.
+  panel->AbleState = Node(body, "DoubleRewardAble", {0.5f, 0.0f}, {0, 150}, {460, 50});
   GameObject* unable = Node(body, "DoubleRewardUsed", {0.5f, 0.0f}, {0, 150}, {460, 50});
   Label(unable, "Label", "Reward doubled", {0.5f, 0.5f}, {0, 0}, {460, 50}, 22, kAccent);
   unable->SetActive(false);
@@ -238,8 +314,9 @@ void BuildModalDialog(GameObject* canvas) {
   dialog->confirmBtn = MakeButton(body, "ConfirmButton", "OK", {0.5f, 0.0f}, {-110, 55}, {200, 64});
   dialog->confirmBtnText =
       dialog->confirmBtn->gameObject().FindChild("Label")->GetComponent<engine::Text>();
-  dialog->cancelBtn =
-      MakeButton(body, "CancelButton", "CANCEL", {0.5f, 0.0f}, {110, 55}, {200, 64}, kPanel);
+  AsBack(dialog->confirmBtn.Get());  // the single-button dialogs' only way out
+  dialog->cancelBtn = AsBack(
+      MakeButton(body, "CancelButton", "CANCEL", {0.5f, 0.0f}, {110, 55}, {200, 64}, kPanel));
   dialog->cancelBtnText =
       dialog->cancelBtn->gameObject().FindChild("Label")->GetComponent<engine::Text>();
   root->SetActive(false);
@@ -279,7 +356,7 @@ GameObject* BuildUpdatePopup(GameObject* canvas) {
   store->storePageUrl = kStorePageUrl;
   MakeButton(body, "UpdateButton", "UPDATE", {0.5f, 0.0f}, {-115, 55}, {200, 64})
       ->onClick.Add(store, &BlacklistVersionController::OpenLink);
-  MakeButton(body, "CloseButton", "LATER", {0.5f, 0.0f}, {115, 55}, {200, 64}, kPanel)
+  AsBack(MakeButton(body, "CloseButton", "LATER", {0.5f, 0.0f}, {115, 55}, {200, 64}, kPanel))
       ->onClick.Add([popup] { popup->SetActive(false); });
   popup->SetActive(false);
   return popup;
@@ -295,6 +372,10 @@ CanvasScreens BuildCanvas(GameController& game) {
   screens.gamePlay->SetActive(false);
   screens.mainMenu = BuildMainMenu(canvas, game);
   screens.profileBar = BuildProfileBar(canvas);
+  SettingsUI* settings = BuildSettingsPanel(canvas);
+  MakeButton(screens.mainMenu, "SettingsButton", "SETTINGS", {1.0f, 1.0f}, {-110, -110}, {180, 60},
+             kPanel)
+      ->onClick.Add(settings, &SettingsUI::OpenSettings);
   BuildMessages(canvas);
   BuildGameOverPanel(canvas);
   BuildStagePanel(canvas);

@@ -13,7 +13,8 @@ class TermsOfServicePopup : public engine::ComponentOf<TermsOfServicePopup> {
   std::string linkToTermsOfService;
   std::string linkToPrivacyPolicy;
 
-  // Open their web address with the system's browser (web addresses only).
+  // Open their link with the system's handler: a web address, or the path of a document
+  // shipped with the game inside the assets folder ("Legal/Terms.md").
   void ShowTermsOfService();
   void ShowPrivacyPolicy();
   void AcceptTermsOfService();

@@ -7,6 +7,8 @@
 #include "car/Health.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/PlayerOptions.h"
+#include "platform/device/Settings.h"
 
 namespace {
 // Critically damped smoothing towards a target (the usual game-maths smooth-damp), no speed cap.
@@ -173,6 +175,10 @@ void CameraControl::SetStartPositionAndSize() {
 }
 
 void CameraControl::Shake(float duration, float magnitude) {
+  // The player may turn shaking off (motion sickness); the crash itself is unchanged.
+  if (engine::Settings::GetInt(engine::PlayerOptions::kScreenShake,
+                               engine::PlayerOptions::kScreenShakeDefault) == 0)
+    return;
   if (lockShake) return;
   lockShake = true;
   StartRoutine(ShakeRoutine(duration, magnitude));

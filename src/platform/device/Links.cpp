@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
 extern char** environ;
@@ -51,6 +52,41 @@ bool Links::Open(const std::string& url) {
     Handler()(url);
   else
     OpenWithSystemHandler(url);
+  return true;
+}
+
+namespace {
+bool IsPlainRelativePath(std::string_view path) {
+  if (path.empty() || path.size() > 256 || path.front() == '/' || path.back() == '/') return false;
+  size_t segmentStart = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      const std::string_view segment = path.substr(segmentStart, i - segmentStart);
+      if (segment.empty() || segment == "." || segment == "..") return false;
+      segmentStart = i + 1;
+      continue;
+    }
+    const char c = path[i];
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
+    if (!plain) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool Links::OpenGameFile(const std::string& relativePath) {
+  std::error_code ec;
+  const std::filesystem::path file =
+      std::filesystem::absolute(Assets::Root() / relativePath, ec).lexically_normal();
+  if (!IsPlainRelativePath(relativePath) || ec || !std::filesystem::is_regular_file(file, ec)) {
+    Log::Warning("Refusing to open a document that the game does not ship: " + relativePath);
+    return false;
+  }
+  if (Handler())
+    Handler()(file.string());
+  else
+    OpenWithSystemHandler(file.string());
   return true;
 }
 

@@ -1,0 +1,169 @@
+// The game's own screens driven the way the desktop drives them: pointer presses and keys go
+// through the widget input layer, laid out from the real widget trees at 1280x720.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "car/Health.h"
+#include "content/BootScene.h"
+#include "content/Scenes.h"
+#include "data/DataManager.h"
+#include "flow/GameController.h"
+#include "flow/Tags.h"
+#include "flow/TermsOfService.h"
+#include "platform/device/Application.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiInput.h"
+#include "services/PopupPanel.h"
+
+using namespace engine;
+
+namespace {
+
+class MenuInputTest : public EngineTest {
+ protected:
+  // Boots as the game does (no intro) and waits for the main menu under the terms popup.
+  void SetUp() override {
+    EngineTest::SetUp();
+    Input::state().screenWidth = 1280;
+    Input::state().screenHeight = 720;
+    content::RegisterScenes();
+    content::RegisterBootScene(0.0f);
+    engine().LoadSceneImmediately(content::kBootScene);
+    // The save data loads on the data folder's thread: frames of no length until it is in.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Find("PlayButton") && std::chrono::steady_clock::now() < deadline) {
+      engine().Frame(0.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Find("PlayButton")) << "the main menu did not come up";
+    Application::TakeQuitRequest();
+    Application::TakePauseRequest();
+  }
+
+  GameObject* Find(const char* name) {
+    GameObject* o = engine().Find(name);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  Rect BoxOf(const char* name) {
+    ui.Layout(engine(), {1280, 720});
+    for (const UiInput::Target& t : ui.targets())
+      if (t.object && t.object->name() == name) return t.box;
+    ADD_FAILURE() << name << " is not on screen";
+    return {};
+  }
+  // A press and release at the control's centre, then a frame.
+  void ClickOn(const char* name) {
+    const Vec2 at = BoxOf(name).center();
+    ui.PointerDown(at);
+    ui.PointerUp(at);
+    ui.RunPending();
+    Frames(1);
+  }
+  // One key: lay out what is shown, hand over the key, run its action, then a frame.
+  template <typename KeyAction>
+  bool Send(KeyAction key) {
+    ui.Layout(engine(), {1280, 720});
+    const bool used = key();
+    ui.RunPending();
+    Frames(1);
+    return used;
+  }
+  bool Down() {
+    return Send([&] { return ui.Navigate(UiInput::Move::Down); });
+  }
+  bool Right() {
+    return Send([&] { return ui.Navigate(UiInput::Move::Right); });
+  }
+  bool Return() {
+    return Send([&] { return ui.Press(); });
+  }
+  bool Escape() {
+    return Send([&] { return ui.Back(); });
+  }
+  std::string Focused() const { return ui.focused() ? ui.focused()->name() : "nothing"; }
+  bool Playing() const { return GameController::instance && GameController::instance->IsPlaying(); }
+
+  UiInput ui;
+};
+
+}  // namespace
+
+TEST_F(MenuInputTest, ClicksOnADialogNeverReachTheMenuBeneath) {
+  ASSERT_TRUE(Find("TermsOfServicePopup"));
+  const Rect accept = BoxOf("AcceptButton");
+  ASSERT_TRUE(accept.Contains(BoxOf("PlayButton").center()) ||
+              BoxOf("PlayButton").Contains(accept.center()))
+      << "the fixture needs ACCEPT drawn over PLAY";
+  ClickOn("AcceptButton");
+  EXPECT_TRUE(TermsOfService::TermsOfServiceAccepted());
+  EXPECT_FALSE(Playing()) << "PLAY beneath the popup was pressed too";
+
+  ClickOn("SettingsButton");
+  ASSERT_TRUE(Find("SettingsPanel"));
+  ClickOn("PlayButton");  // under the settings panel
+  EXPECT_FALSE(Playing());
+  ASSERT_TRUE(Find("SettingsPanel"));
+  ClickOn("CloseButton");  // DONE, drawn over QUIT
+  EXPECT_FALSE(Find("SettingsPanel"));
+  EXPECT_FALSE(Playing());
+  EXPECT_FALSE(Application::TakeQuitRequest());
+
+  ClickOn("PlayButton");
+  EXPECT_TRUE(Playing());
+}
+
+TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
+  EXPECT_TRUE(Return()) << "Return presses the focused control of the terms popup";
+  EXPECT_TRUE(TermsOfService::TermsOfServiceAccepted());
+  EXPECT_FALSE(Playing());
+
+  // The menu: PLAY first, QUIT below it, SETTINGS above the sound switch on the right.
+  EXPECT_TRUE(Down());
+  EXPECT_EQ(Focused(), "PlayButton");
+  Down();
+  EXPECT_EQ(Focused(), "QuitButton");
+  Right();
+  EXPECT_EQ(Focused(), "MuteButton");
+  Send([&] { return ui.Navigate(UiInput::Move::Up); });
+  EXPECT_EQ(Focused(), "SettingsButton");
+  Return();
+  ASSERT_TRUE(Find("SettingsPanel"));
+  Down();
+  EXPECT_EQ(Focused(), "MusicSlider") << "the focus moves into the open panel";
+  EXPECT_TRUE(Escape());
+  EXPECT_FALSE(Find("SettingsPanel"));
+
+  // PLAY; in the round the arrows and Return steer and fire, Escape pauses.
+  Down();
+  ASSERT_EQ(Focused(), "SettingsButton") << "the focus returns to what opened the panel";
+  for (int i = 0; i < 4 && Focused() != "PlayButton"; ++i)
+    Send([&] { return ui.Navigate(UiInput::Move::Left); });
+  ASSERT_EQ(Focused(), "PlayButton");
+  Return();
+  ASSERT_TRUE(Playing());
+  EXPECT_FALSE(Down());
+  EXPECT_FALSE(Return());
+  EXPECT_TRUE(Escape());
+  EXPECT_TRUE(Application::TakePauseRequest());
+
+  // The game-over panel: REPLAY has the focus, Escape goes to the menu.
+  GameObject* car = engine().FindWithTag(Tags::PLAYER_TAG);
+  ASSERT_TRUE(car);
+  car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
+  for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
+  ASSERT_TRUE(Find("ReplayButton"));
+  Down();
+  EXPECT_EQ(Focused(), "ReplayButton");
+  Escape();
+  EXPECT_TRUE(Find("PlayButton")) << "Escape on the game-over panel goes to the menu";
+
+  // QUIT asks the program to end.
+  Down();
+  Down();
+  EXPECT_EQ(Focused(), "QuitButton");
+  Return();
+  EXPECT_TRUE(Application::TakeQuitRequest());
+}
