@@ -97,10 +97,10 @@ void Icon(GameObject* parent, const std::string& name, const std::string& sprite
 // A labelled slider or toggle row of the settings panel, in one of its two columns.
 GameObject* SettingRow(GameObject* body, const std::string& name, const std::string& caption,
                        int column, float y) {
-  const float x = column == 0 ? -300.0f : 40.0f;
-  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {x + 95, y}, {190, 46}, 24)->alignment =
+  const float x = column == 0 ? -420.0f : 40.0f;
+  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {x + 100, y}, {200, 46}, 24)->alignment =
       engine::TextAlignment::MiddleLeft;
-  return Node(body, name, {0.5f, 1.0f}, {x + 270, y}, {150, 40});
+  return Node(body, name, {0.5f, 1.0f}, {x + 300, y}, {170, 40});
 }
 
 void StoredToggle(GameObject* body, const std::string& name, const std::string& caption, int column,
@@ -144,7 +144,7 @@ SettingsUI* BuildSettingsPanel(GameObject* canvas) {
   GameObject* holder = Stretched(canvas, "Settings");
   GameObject* panel = Stretched(holder, "SettingsPanel");
   Panel(panel, Color(0, 0, 0, 0.5f), 0);
-  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {760, 560});
+  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {900, 560});
   Panel(body, kPanel);
   Label(body, "Title", "SETTINGS", {0.5f, 1.0f}, {0, -50}, {500, 60}, 44, kAccent);
   auto* music = SettingRow(body, "MusicSlider", "Music", 0, -120)->AddComponent<engine::Slider>();

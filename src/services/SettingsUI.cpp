@@ -28,12 +28,19 @@ void SettingsUI::UnbindControls() {
 }
 
 void SettingsUI::Start() {
+  BindControls();
+  ShowStoredValues();
+  isLoaded = true;
+}
+
+void SettingsUI::ShowStoredValues() {
   musicVolume = SettingsManager::MusicVolume();
   effectsVolume = SettingsManager::EffectsVolume();
   vibrationsOn = SettingsManager::VibrationsOn();
-  BindControls();
+  const bool loaded = isLoaded;
+  isLoaded = false;
   Draw();
-  isLoaded = true;
+  isLoaded = loaded;
 }
 
 // The change callbacks that fire while drawing find isLoaded false and do nothing.
@@ -61,8 +68,11 @@ void SettingsUI::ChangeVibrationsOn(bool on) {
   OnVibrationsOnChanged.Raise(vibrationsOn);
 }
 
+// The values may have changed while the panel was closed (the mute button sets both volumes),
+// so the controls show the stored ones again.
 void SettingsUI::OpenSettings() {
   if (auto* panel = SettingsParent.Get()) panel->SetActive(true);
+  if (isLoaded) ShowStoredValues();
 }
 
 void SettingsUI::CloseSettings() {

@@ -52,5 +52,7 @@ class SettingsUI : public engine::ComponentOf<SettingsUI> {
  private:
   void BindControls();
   void UnbindControls();
+  // Copies the manager's values into the controls without announcing them as changes.
+  void ShowStoredValues();
   void Draw();
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a test program on a virtual X display with Mesa's software renderer and no sound card.
+# Runs a test program on a virtual X display (SIRENS_XVFB_SCREEN, else 640x360x24) with
+# Mesa's software renderer and no sound card.
 # Exits 77 (skipped) only when Xvfb is not installed.
 #   under-xvfb.sh PROGRAM [ARGS...]
 set -euo pipefail
@@ -10,4 +11,4 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
 # The display and GL drivers keep allocations until exit; the unit tests check our own code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-exec xvfb-run -a -s "-screen 0 640x360x24" "$@"
+exec xvfb-run -a -s "-screen 0 ${SIRENS_XVFB_SCREEN:-640x360x24}" "$@"

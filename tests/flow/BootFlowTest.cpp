@@ -8,6 +8,7 @@
 #include "flow/TermsOfService.h"
 #include "flow/TermsOfServicePopup.h"
 #include "flow/VideoScript.h"
+#include "platform/core/Assets.h"
 #include "platform/device/Links.h"
 #include "platform/device/Settings.h"
 #include "platform/device/VideoPlayer.h"
@@ -121,16 +122,36 @@ TEST_F(TermsTest, FirstLaunchShowsThePopupUntilAccepted) {
   EXPECT_FALSE(gateRef);
 }
 
-TEST_F(TermsTest, PopupLinksOpenOnlyWebAddresses) {
-  std::vector<std::string> opened;
-  Links::SetHandler([&](const std::string& url) { opened.push_back(url); });
+// The popup's links name web addresses or documents shipped in the assets folder; nothing
+// else reaches the system's handler.
+TEST_F(TermsTest, PopupLinksOpenWebAddressesAndTheGamesOwnDocuments) {
+  const std::string terms = (Assets::Root() / "Legal/Terms.md").lexically_normal().string();
+  const struct {
+    const char* link;
+    std::string opened;  // empty: refused
+  } cases[] = {
+      {"https://example.org/terms", "https://example.org/terms"},
+      {"Legal/Terms.md", terms},
+      {"Legal/Privacy.md", (Assets::Root() / "Legal/Privacy.md").lexically_normal().string()},
+      {"file:///etc/passwd", ""},
+      {"/etc/passwd", ""},
+      {"Legal/../../CMakeLists.txt", ""},
+      {"Legal/Missing.md", ""},
+      {"Legal", ""},
+      {"Legal/Terms.md; rm -rf ~", ""},
+  };
   auto* links = GameObject::Create("Popup")->AddComponent<TermsOfServicePopup>();
-  links->linkToTermsOfService = "https://example.org/terms";
-  links->linkToPrivacyPolicy = "file:///etc/passwd";
-  links->ShowTermsOfService();
-  links->ShowPrivacyPolicy();
-  Links::SetHandler(nullptr);
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/terms"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::vector<std::string> opened;
+    Links::SetHandler([&](const std::string& url) { opened.push_back(url); });
+    links->linkToPrivacyPolicy = c.link;
+    links->ShowPrivacyPolicy();
+    Links::SetHandler(nullptr);
+    EXPECT_EQ(opened,
+              c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(terms));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/device/Settings.h"
 #include "services/SettingsManager.h"
 #include "services/SettingsUI.h"
+#include "services/StoredSettingControl.h"
 
 using engine::Settings;
 
@@ -100,6 +101,55 @@ TEST_F(SettingsManagerTest, PanelShowsTheStoredValuesAndReportsChanges) {
   EXPECT_FALSE(ui.SettingsParent->activeSelf());
   ui.OpenSettings();
   EXPECT_TRUE(ui.SettingsParent->activeSelf());
+}
+
+// The mute button changes both volumes while the panel is closed; reopened, the panel must
+// show them, not the values it drew before.
+TEST_F(SettingsManagerTest, AReopenedPanelShowsVolumesChangedElsewhere) {
+  SettingsManager::Instance();
+  SettingsUI& ui = Panel();
+  Frames(1);
+  ui.CloseSettings();
+  PanelAnnouncements heard;
+  SettingsManager::SetMute(true);
+  ui.OpenSettings();
+  EXPECT_EQ(ui.musicSlider->value(), 0.0f);
+  EXPECT_EQ(ui.effectSlider->value(), 0.0f);
+  EXPECT_EQ(heard.count, 0) << "showing the stored values is not a change";
+  ui.effectSlider->SetValue(0.6f);
+  EXPECT_EQ(Settings::GetFloat("EffectsVolume"), 0.6f);
+  EXPECT_EQ(heard.count, 1);
+}
+
+TEST_F(SettingsManagerTest, StoredOptionsShowTheStoreEachTimeAndKeepChanges) {
+  engine::GameObject* panel = engine::GameObject::Create("Panel");
+  engine::GameObject* row = engine::GameObject::Create("Shake", panel);
+  auto* toggle = row->AddComponent<engine::Toggle>();
+  auto* storedToggle = row->AddComponent<StoredSettingToggle>();
+  storedToggle->key = "ScreenShake";
+  storedToggle->defaultOn = true;
+  engine::GameObject* other = engine::GameObject::Create("TextScale", panel);
+  auto* slider = other->AddComponent<engine::Slider>();
+  auto* storedSlider = other->AddComponent<StoredSettingSlider>();
+  storedSlider->key = "TextScale";
+  storedSlider->defaultValue = 1.0f;
+  storedSlider->minValue = 0.8f;
+  storedSlider->maxValue = 1.5f;
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_TRUE(toggle->isOn()) << "the default while nothing is stored";
+  EXPECT_EQ(slider->value(), 1.0f);
+  EXPECT_FALSE(Settings::HasKey("ScreenShake")) << "showing a value stores nothing";
+
+  toggle->Press();
+  slider->SetValue(3.0f);
+  EXPECT_EQ(Settings::GetInt("ScreenShake", -1), 0);
+  EXPECT_EQ(Settings::GetFloat("TextScale"), 1.5f) << "kept within the slider's range";
+
+  panel->SetActive(false);
+  Settings::SetInt("ScreenShake", 1);  // changed elsewhere (the desktop's F11 does that)
+  panel->SetActive(true);
+  EXPECT_TRUE(toggle->isOn());
 }
 
 TEST_F(SettingsManagerTest, LinksOpenOnlyWebAddresses) {

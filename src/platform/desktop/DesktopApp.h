@@ -67,6 +67,8 @@ class DesktopApp : private FrameBackend {
   bool paused() const { return m_paused; }
   void SetPaused(bool paused);
   void ToggleFullscreen();
+  // Writes the frame drawn last as a PNG (and says so on stdout); false when that fails.
+  bool TakeScreenshot(const std::string& path);
 
  private:
   void Draw() override;
@@ -80,7 +82,6 @@ class DesktopApp : private FrameBackend {
   void ChoosePause(UiView::PauseChoice choice, bool& quit);
   void ApplyDisplaySettings();
   void UpdateScreenSize();
-  bool TakeScreenshot(const std::string& path);
   void PrintStats() const;
 
   DesktopOptions m_options;

@@ -1,0 +1,121 @@
+// The game's screens in a real window under Xvfb, driven by key presses through SDL's event
+// queue as a player's keyboard drives them. Each screen is kept as a picture in the folder
+// given by SIRENS_SCREENSHOTS (build/screenshots from CTest) for a person to look at.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "car/Health.h"
+#include "content/BootScene.h"
+#include "content/Scenes.h"
+#include "flow/GameController.h"
+#include "flow/Tags.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/device/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+void PushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  SDL_PushEvent(&e);
+}
+
+bool Shown(const char* name) {
+  const GameObject* o = Engine::Current().Find(name);
+  return o && o->activeInHierarchy();
+}
+
+// A step waits for its condition, then presses its key or takes its picture; the next step
+// starts a few frames later, once the press has been handled and drawn (each key lands on the
+// screen as it was drawn last, as a player's would).
+struct Step {
+  const char* what;
+  std::function<bool()> ready;
+  std::function<void()> act;
+};
+
+class ScreensTest : public EngineTest {};
+
+}  // namespace
+
+TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
+  const char* folder = std::getenv("SIRENS_SCREENSHOTS");
+  const std::filesystem::path out = folder ? folder : "screenshots";
+  std::filesystem::create_directories(out);
+  desktop::DesktopOptions options;
+  options.vsync = false;
+  options.fixedStep = true;
+  options.maxFrames = 3000;
+  desktop::DesktopApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Open(error)) << error;
+  content::RegisterScenes();
+  content::RegisterBootScene(0.0f);
+  engine().LoadSceneImmediately(content::kBootScene);
+
+  std::vector<std::string> pictures;
+  auto picture = [&](const std::string& name) {
+    return [&, name] {
+      const std::string path = (out / name).string();
+      if (app.TakeScreenshot(path)) pictures.push_back(path);
+    };
+  };
+  auto key = [](SDL_Keycode k) { return [k] { PushKey(k); }; };
+  auto always = [] { return true; };
+  auto playing = [] { return GameController::instance && GameController::instance->IsPlaying(); };
+  const std::vector<Step> steps = {
+      {"the terms popup over the menu", [] { return Shown("AcceptButton") && Shown("PlayButton"); },
+       key(SDLK_RETURN)},
+      {"the menu, focus shown", [] { return !Shown("TermsOfServicePopup"); }, key(SDLK_DOWN)},
+      {"menu picture", always, picture("menu-focus.png")},
+      {"to the sound switch", always, key(SDLK_RIGHT)},
+      {"to SETTINGS", always, key(SDLK_UP)},
+      {"open the settings", always, key(SDLK_RETURN)},
+      {"the settings, focus inside", [] { return Shown("SettingsPanel"); }, key(SDLK_DOWN)},
+      {"settings picture", always, picture("settings.png")},
+      {"close the settings", always, key(SDLK_ESCAPE)},
+      {"show the focus", [] { return !Shown("SettingsPanel"); }, key(SDLK_DOWN)},
+      {"to PLAY", always, key(SDLK_LEFT)},
+      {"play", always, key(SDLK_RETURN)},
+      {"a round", playing,
+       [] {
+         GameObject* car = Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+         if (Health* health = car ? car->GetComponent<Health>() : nullptr)
+           health->ApplyDamage(health->health);
+       }},
+      {"the game-over panel", [] { return Shown("ReplayButton"); }, key(SDLK_DOWN)},
+      {"game-over picture", always, picture("game-over.png")},
+      {"back to the menu", always, key(SDLK_ESCAPE)},
+      {"show the focus", [] { return Shown("PlayButton"); }, key(SDLK_DOWN)},
+      {"to QUIT", always, key(SDLK_DOWN)},
+      {"quit", always, key(SDLK_RETURN)},
+  };
+  constexpr int kSettleFrames = 4;
+  size_t next = 0;
+  int wait = 0;
+  app.afterFrame = [&](Engine&) {
+    if (next == steps.size() || --wait > 0 || !steps[next].ready()) return;
+    steps[next++].act();
+    wait = kSettleFrames;
+  };
+  EXPECT_EQ(app.Run(engine()), 0);
+  EXPECT_EQ(next, steps.size()) << "stuck at: " << (next < steps.size() ? steps[next].what : "");
+  EXPECT_LT(engine::Time::frameCount, static_cast<uint64_t>(options.maxFrames))
+      << "QUIT did not end the program";
+  EXPECT_TRUE(Settings::GetInt("TermsOfServiceAccepted", 0) == 1);
+  EXPECT_EQ(pictures.size(), 3u);
+  for (const std::string& p : pictures) std::printf("picture %s\n", p.c_str());
+}
