@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/ConnectionStatusUI.h"
 
 namespace content {
 
@@ -88,6 +89,16 @@ void BuildTermsGate() {
   gate->AddComponent<TermsOfService>()->popupOpener = opener;
 }
 
+// While the start-up waits for the game's server, the time it still waits, over the intro.
+void BuildConnectionStatus() {
+  GameObject* canvas = GameObject::Create("BootStatus");
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* label = Widget(canvas, "ConnectingText", {0.5f, 0.0f}, {0, 60}, {600, 40});
+  Caption(label, "", 26);
+  label->SetActive(false);
+  canvas->AddComponent<ConnectionStatusUI>()->connectingText = label->GetComponent<engine::Text>();
+}
+
 void BuildBootScene(float introSeconds) {
   GameObject* camera = GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");
@@ -106,6 +117,7 @@ void BuildBootScene(float introSeconds) {
   social->AddComponent<SocialSdkInitializer>();
 
   BuildTermsGate();
+  BuildConnectionStatus();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "scoring/NearMissUI.h"
 #include "scoring/ScoreFactorUI.h"
 #include "scoring/ScoreTickerUI.h"
+#include "services/ConnectionStatusUI.h"
 #include "services/GenericMessageUI.h"
 #include "services/ModalDialogUI.h"
 #include "services/MuteSoundUI.h"
@@ -211,6 +212,12 @@ GameObject* BuildMainMenu(GameObject* canvas, GameController& game) {
   MakeButton(menu, "QuitButton", "QUIT", {0.5f, 0.35f}, {0, -100}, {200, 60}, kPanel)
       ->onClick.Add([] { engine::Application::Quit(); });
   BuildMuteButton(menu);
+  auto* offline =
+      Label(menu, "OfflineText", "Offline: the server is out of reach; playing on this computer",
+            {0.0f, 0.0f}, {380, 40}, {700, 40}, 22, Color::Hex(0xff9f43));
+  offline->alignment = engine::TextAlignment::MiddleLeft;
+  offline->gameObject().SetActive(false);
+  menu->AddComponent<ConnectionStatusUI>()->offlineText = offline;
   return menu;
 }
 

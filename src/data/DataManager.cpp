@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "abilities/SpecialAbilityItem.h"
 #include "car/CarItem.h"
 #include "challenges/AccumulateChallenge.h"
@@ -126,23 +128,55 @@ void DataManager::Start() {
   StartRoutine(StartUp());
 }
 
-engine::Routine DataManager::StartUp() {
+void DataManager::SignIn() {
   engine::Ref<DataManager> self = this;
   m_awaitingSignIn = true;
+  m_signInWaited = 0.0f;
+  m_signInError.clear();
   engine::Online::Database()->SignInAnonymously([self](engine::SignInResult result) {
     if (!self || !self->m_awaitingSignIn) return;  // gone, or answered too late
     if (result.error.empty()) self->m_signedInUser = result.user;
+    self->m_signInError = result.error;
     self->m_awaitingSignIn = false;
   });
+}
+
+float DataManager::SignInSecondsLeft() const {
+  return m_awaitingSignIn ? std::max(0.0f, SignInTimeOut - m_signInWaited) : 0.0f;
+}
+
+engine::Routine DataManager::StartUp() {
+  SignIn();
   // A sign-in that never answers must not hold the game at the boot screen forever.
-  for (float waited = 0; m_awaitingSignIn && waited < SignInTimeOut;
-       waited += engine::Time::deltaTime)
+  for (; m_awaitingSignIn && m_signInWaited < SignInTimeOut;
+       m_signInWaited += engine::Time::deltaTime)
     co_await engine::NextFrame();
+  const bool answered = !m_awaitingSignIn;
   m_awaitingSignIn = false;
 
-  engine::Log::Info("<DataManager> User signed in successfully: " + m_signedInUser.displayName +
-                    " (" + m_signedInUser.userId + ")");
-  if (!m_signedInUser.userId.empty()) playerIdentifier = m_signedInUser.userId;
+  if (m_signedInUser.userId.empty() && engine::Online::FallBackToEmbedded()) {
+    // The server is out of reach: play on the database in the data folder, as without one.
+    engine::Log::Warning("<DataManager> The server at " + engine::Online::ServerAddress() +
+                         (answered ? " refused the sign-in (" + m_signInError + ")"
+                                   : fmt::format(" did not answer in {:g} s", SignInTimeOut)) +
+                         "; playing offline on this computer");
+    databaseReference = engine::Online::Root();
+    SignIn();
+    for (; m_awaitingSignIn && m_signInWaited < SignInTimeOut;
+         m_signInWaited += engine::Time::deltaTime)
+      co_await engine::NextFrame();
+    m_awaitingSignIn = false;
+  }
+
+  if (!m_signedInUser.userId.empty()) {
+    engine::Log::Info("<DataManager> User signed in successfully: " + m_signedInUser.displayName +
+                      " (" + m_signedInUser.userId + ")");
+    playerIdentifier = m_signedInUser.userId;
+  } else {
+    engine::Log::Warning("<DataManager> Not signed in (" +
+                         (m_signInError.empty() ? std::string("no answer") : m_signInError) +
+                         "); the progress stays in the files on this computer");
+  }
   gameData.reset();
   dailyChallengeData.reset();
   const std::string dataFolder = engine::Device::PersistentDataPath().string();

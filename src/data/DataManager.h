@@ -57,6 +57,9 @@ class DataManager : public flow::Service<DataManager> {
   static void SaveDailyChallengesData(const Challenge& challenge);
   static DailyChallengeDataObject ConvertChallengeToDataObject(const Challenge& challenge);
 
+  // Seconds the start-up still waits for the sign-in (0 once it has an answer or gave up).
+  float SignInSecondsLeft() const;
+
   // The newer record; `rhs` wins ties and unparsable stamps.
   template <typename Record>
   static std::optional<Record> GetLatest(const std::optional<Record>& lhs,
@@ -93,6 +96,7 @@ class DataManager : public flow::Service<DataManager> {
     Record (*fallback)();                // the record when there is no copy
   };
 
+  void SignIn();
   engine::Routine StartUp();
   template <typename Record>
   engine::Routine LoadRecord(RecordLoad<Record> load);
@@ -103,5 +107,7 @@ class DataManager : public flow::Service<DataManager> {
   static inline const std::vector<SpecialAbilityItem*>* s_abilityItems = nullptr;
 
   bool m_awaitingSignIn = false;
+  float m_signInWaited = 0.0f;
+  std::string m_signInError;
   engine::DatabaseUser m_signedInUser;
 };

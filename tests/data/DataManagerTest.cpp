@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "abilities/SpecialAbilityItem.h"
@@ -107,7 +108,9 @@ TEST_F(DataManagerTest, FirstLaunchWithoutNetworkUsesDefaultsAndRaisesOnce) {
   EXPECT_EQ(manager->dailyChallengeData->timeStamp, "");
   EXPECT_EQ(g_loadedRaises, 1);
   EXPECT_TRUE(g_recordsPresentWhenRaised);
-  EXPECT_TRUE(log.Contains("<DataManager> User signed in successfully:  ()"));
+  EXPECT_FALSE(log.Contains("successfully")) << "a sign-in without an account is no success";
+  EXPECT_TRUE(log.Contains("<DataManager> Not signed in (network unreachable)"));
+  EXPECT_FALSE(engine::Online::IsOfflineFallback()) << "not a server's client: nothing to leave";
   EXPECT_TRUE(log.Contains("NUUUUUUUUUUUUUUUUUUUUUUUUULLLLLLL"));
   EXPECT_TRUE(log.Contains("<DataManager>: Breaking loop from error"));
   EXPECT_TRUE(fake->reads.empty());
@@ -494,4 +497,49 @@ TEST_F(DataManagerOnDeviceTest, EditingTheEmbeddedStoreChangesNoCoins) {
 
   RestartEngine();
   EXPECT_EQ(Loaded().gameData->playerData.currency, 50);
+}
+
+// A server that does not answer, or refuses, leaves the game on the embedded database in the
+// data folder, signed in there; no sign-in is reported as successful without an account.
+TEST_F(DataManagerTest, AFailingServerGivesWayToTheEmbeddedDatabase) {
+  const struct {
+    const char* what;
+    int latencyFrames;
+    std::string error;
+    const char* logged;
+  } cases[] = {
+      {"no answer", 100000, "", "did not answer in 0.5 s; playing offline"},
+      {"refused", 0, "connection refused", "refused the sign-in (connection refused)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartEngine();
+    fake = std::make_shared<engine::FakeHostedDatabase>();
+    fake->latencyFrames = c.latencyFrames;
+    fake->signInError = c.error;
+    engine::Online::UseDatabase(fake, true);
+    engine::LogCapture log;
+    Start(0.5f);
+    Frames(6);
+    if (c.latencyFrames > 0) {
+      EXPECT_NEAR(manager->SignInSecondsLeft(), 0.4f, 0.02f) << "the wait counts down";
+      EXPECT_FALSE(engine::Online::IsOfflineFallback());
+    }
+    // The embedded database answers from its own thread.
+    for (int i = 0; i < 5000 && !manager->gameData; ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(manager->gameData);
+    EXPECT_TRUE(engine::Online::IsOfflineFallback());
+    EXPECT_FALSE(engine::Online::IsRemote());
+    EXPECT_EQ(manager->SignInSecondsLeft(), 0.0f);
+    ASSERT_TRUE(manager->playerIdentifier);
+    EXPECT_FALSE(manager->playerIdentifier->empty());
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_TRUE(log.Contains("signed in successfully:  (" + *manager->playerIdentifier + ")"));
+    EXPECT_TRUE(std::filesystem::exists(engine::Device::PersistentDataPath() / "hosted.sqlite"));
+    engine::Destroy(&manager->gameObject());
+    Frames(1);
+  }
 }

@@ -14,11 +14,7 @@ std::string& AddressOverride() {
   return address;
 }
 
-std::shared_ptr<HostedDatabase> DefaultDatabase() {
-  const std::string server = Online::ServerAddress();
-  if (!server.empty())
-    return std::make_shared<HttpHostedDatabase>(
-        server, Device::PersistentDataPath() / "online-credentials.json");
+std::shared_ptr<HostedDatabase> EmbeddedInDataFolder() {
   return std::make_shared<EmbeddedDatabase>(Device::PersistentDataPath() / "hosted.sqlite");
 }
 }  // namespace
@@ -32,14 +28,39 @@ std::string Online::ServerAddress() {
 
 std::shared_ptr<HostedDatabase> Online::Database() {
   Online& online = Engine::Current().Module<Online>();
-  if (!online.m_database) online.m_database = DefaultDatabase();
+  if (!online.m_database) {
+    const std::string server = Online::ServerAddress();
+    online.m_remote = !server.empty();
+    online.m_database = online.m_remote
+                            ? std::make_shared<HttpHostedDatabase>(
+                                  server, Device::PersistentDataPath() / "online-credentials.json")
+                            : EmbeddedInDataFolder();
+  }
   online.EnsurePump();
   return online.m_database;
 }
 
-void Online::UseDatabase(std::shared_ptr<HostedDatabase> database) {
+bool Online::IsRemote() {
+  Database();
+  return Engine::Current().Module<Online>().m_remote;
+}
+
+bool Online::FallBackToEmbedded() {
+  if (!IsRemote()) return false;
+  Online& online = Engine::Current().Module<Online>();
+  online.m_retired = std::move(online.m_database);
+  online.m_database = EmbeddedInDataFolder();
+  online.m_remote = false;
+  online.m_fellBack = true;
+  return true;
+}
+
+bool Online::IsOfflineFallback() { return Engine::Current().Module<Online>().m_fellBack; }
+
+void Online::UseDatabase(std::shared_ptr<HostedDatabase> database, bool remote) {
   Online& online = Engine::Current().Module<Online>();
   online.m_database = std::move(database);
+  online.m_remote = remote;
   online.EnsurePump();
 }
 

@@ -2,7 +2,11 @@
 // queue as a player's keyboard drives them. Each screen is kept as a picture in the folder
 // given by SIRENS_SCREENSHOTS (build/screenshots from CTest) for a person to look at.
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +22,10 @@
 #include "flow/Tags.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/device/Application.h"
 #include "platform/device/Settings.h"
+#include "platform/online/Online.h"
+#include "platform/ui/Text.h"
 
 using namespace engine;
 
@@ -47,14 +54,43 @@ struct Step {
   std::function<void()> act;
 };
 
-class ScreensTest : public EngineTest {};
+class ScreensTest : public EngineTest {
+ protected:
+  std::filesystem::path Folder() const {
+    const char* folder = std::getenv("SIRENS_SCREENSHOTS");
+    std::filesystem::path out = folder ? folder : "screenshots";
+    std::filesystem::create_directories(out);
+    return out;
+  }
+};
+
+// A server that takes connections and never answers them.
+class SilentServer {
+ public:
+  SilentServer() {
+    m_socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(m_socket, 8) != 0 ||
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(m_socket); }
+  int port() const { return m_port; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+};
 
 }  // namespace
 
 TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
-  const char* folder = std::getenv("SIRENS_SCREENSHOTS");
-  const std::filesystem::path out = folder ? folder : "screenshots";
-  std::filesystem::create_directories(out);
+  const std::filesystem::path out = Folder();
   desktop::DesktopOptions options;
   options.vsync = false;
   options.fixedStep = true;
@@ -118,4 +154,41 @@ TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
   EXPECT_TRUE(Settings::GetInt("TermsOfServiceAccepted", 0) == 1);
   EXPECT_EQ(pictures.size(), 3u);
   for (const std::string& p : pictures) std::printf("picture %s\n", p.c_str());
+}
+
+TEST_F(ScreensTest, AServerThatNeverAnswersShowsTheWaitThenPlaysOffline) {
+  SilentServer server;
+  ASSERT_NE(server.port(), 0);
+  Online::SetServerAddress("http://127.0.0.1:" + std::to_string(server.port()));
+  desktop::DesktopOptions options;
+  options.vsync = false;
+  options.fixedStep = true;
+  options.maxFrames = 3000;
+  desktop::DesktopApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Open(error)) << error;
+  content::RegisterScenes();
+  content::RegisterBootScene(0.0f);
+  engine().LoadSceneImmediately(content::kBootScene);
+
+  bool connectingShown = false, offlineShown = false;
+  std::string connecting;
+  app.afterFrame = [&](Engine& e) {
+    const GameObject* label = e.Find("ConnectingText");
+    if (!connectingShown && label && label->activeInHierarchy() && Time::time > 2.0) {
+      connectingShown = true;
+      connecting = label->GetComponent<Text>()->text;
+      app.TakeScreenshot((Folder() / "connecting.png").string());
+    }
+    if (!offlineShown && Shown("OfflineText") && Shown("PlayButton")) {
+      offlineShown = true;
+      app.TakeScreenshot((Folder() / "offline-menu.png").string());
+      Application::Quit();
+    }
+  };
+  EXPECT_EQ(app.Run(engine()), 0);
+  Online::SetServerAddress("");
+  EXPECT_TRUE(connectingShown);
+  EXPECT_EQ(connecting, "Connecting\u2026 9 s");  // 8.1 s left, rounded up
+  EXPECT_TRUE(offlineShown) << "the menu never said that the game plays offline";
 }

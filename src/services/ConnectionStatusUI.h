@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
+
+// Says what the online connection is doing: "Connecting…" with the seconds left while the
+// start-up waits for the game's server, and that the game plays offline once the server failed
+// and the embedded database took over. Either label may be missing.
+class ConnectionStatusUI : public engine::ComponentOf<ConnectionStatusUI> {
+ public:
+  engine::Ref<engine::Text> connectingText;
+  engine::Ref<engine::Text> offlineText;
+
+  void Update() override;
+  void RemapReferences(const engine::RefRemap& remap) override {
+    remap(connectingText);
+    remap(offlineText);
+  }
+};
