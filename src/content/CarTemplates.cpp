@@ -27,6 +27,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Rigidbody.h"
+#include "services/ColourSafeShape.h"
 
 namespace content {
 
@@ -293,6 +294,23 @@ void AddLightBar(GameObject* car, const Look& look, const Common& common) {
   }
 }
 
+// A dark cross on the bonnet, shown in the colour-safe mode: police cars then differ from the
+// player's car by shape, not only by their colours and lights.
+void AddColourSafeMark(GameObject* car, const Look& look, const Common& common) {
+  const json& mark = common.data.at("colourSafeMark");
+  const Vec3 size = ReadVec3(mark.at("size"));
+  GameObject* cross = GameObject::Create("ColourSafeMark", car);
+  cross->transform().SetLocalPosition({0, look.size.y + size.y * 0.5f, look.size.z * 0.3f});
+  const auto material =
+      engine::MakeMaterial(ReadColor(mark.at("color")), engine::Shading::Lit, "ColourSafeMark");
+  for (const float turn : {45.0f, -45.0f})
+    Box(cross, turn > 0 ? "BarA" : "BarB", Vec3(0), size, material)
+        ->transform()
+        .SetLocalRotation(engine::Euler(0, turn, 0));
+  cross->SetActive(false);
+  car->AddComponent<ColourSafeShape>()->safeShape = cross;
+}
+
 void BuildPoliceCar(const json& tunables, const Common& common) {
   const Look look = Look::From(tunables);
   GameObject* car = DrivableCar(
@@ -303,6 +321,7 @@ void BuildPoliceCar(const json& tunables, const Common& common) {
   car->SetTag(Tags::COPCAR_TAG);
   car->AddComponent<AICarController>()->updateFreq = tunables.at("updateFreq").get<int>();
   AddLightBar(car, look, common);
+  AddColourSafeMark(car, look, common);
   // Passing through this zone and out again is a near miss.
   GameObject* zone = GameObject::Create("NearMissZone", car);
   const Vec3 zoneSize = ReadVec3(tunables.at("nearMissZone"));

@@ -10,6 +10,7 @@
 #include "platform/gfx/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "services/ColourSafeShape.h"
 
 namespace content {
 
@@ -27,8 +28,19 @@ GameObject* Pickup(const char* name, const nlohmann::json& t, bool premium, engi
   pickup->AddComponent<engine::SphereCollider>(0.35f);
   // The reach sits on the pickup itself, so that it reports to the coin with or without a body.
   pickup->AddComponent<engine::SphereCollider>(1.6f)->SetIsTrigger(true);
-  Shape(pickup, "Look", mesh, Vec3(0), Vec3(0.9f, 0.25f, 0.9f),
-        engine::MakeMaterial(color, engine::Shading::Emissive, name));
+  const auto material = engine::MakeMaterial(color, engine::Shading::Emissive, name);
+  GameObject* look = Shape(pickup, "Look", mesh, Vec3(0), Vec3(0.9f, 0.25f, 0.9f), material);
+  if (premium) {
+    // Seen from above coins and gems are both round: in the colour-safe mode a gem is a
+    // diamond.
+    GameObject* diamond = Shape(pickup, "ColourSafeLook", engine::MeshKind::Box, Vec3(0),
+                                Vec3(0.65f, 0.3f, 0.65f), material);
+    diamond->transform().SetLocalRotation(engine::Euler(0, 45, 0));
+    diamond->SetActive(false);
+    auto* safe = pickup->AddComponent<ColourSafeShape>();
+    safe->safeShape = diamond;
+    safe->usualShape = look;
+  }
   GameObject* marker =
       Shape(pickup, "LandingIndicator", engine::MeshKind::Quad, Vec3(0), Vec3(1.2f, 1, 1.2f),
             engine::MakeMaterial(color.WithAlpha(0.5f), engine::Shading::Unlit));
