@@ -6,6 +6,7 @@
 #include "flow/GameController.h"
 #include "platform/device/Application.h"
 #include "platform/device/PlayerOptions.h"
+#include "platform/input/InputBindings.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -19,6 +20,7 @@
 #include "scoring/NearMissUI.h"
 #include "scoring/ScoreFactorUI.h"
 #include "scoring/ScoreTickerUI.h"
+#include "services/BindingButton.h"
 #include "services/ConnectionStatusUI.h"
 #include "services/GenericMessageUI.h"
 #include "services/ModalDialogUI.h"
@@ -140,6 +142,60 @@ void BuildDesktopOptions(GameObject* body) {
                PlayerOptions::kStickDeadzoneMax);
 }
 
+// A row of the controls panel: what the action does, then its binding on one device.
+void BindingRow(GameObject* body, const std::string& caption, engine::InputAction action,
+                engine::InputBindings::Device device, float x, float y) {
+  const std::string name =
+      (device == engine::InputBindings::Device::Pad ? std::string("Pad") : std::string("Key")) +
+      engine::InputBindings::ActionName(action);
+  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {x - 60, y}, {200, 46}, 24)->alignment =
+      engine::TextAlignment::MiddleLeft;
+  engine::Button* button = MakeButton(body, name + "Binding", "", {0.5f, 1.0f}, {x + 120, y},
+                                      {160, 46}, Color::Hex(0x39435a));
+  auto* binding = button->gameObject().AddComponent<BindingButton>();
+  binding->action = action;
+  binding->device = device;
+  binding->label = button->gameObject().FindChild("Label")->GetComponent<engine::Text>();
+  binding->label->fontSize = 22;
+  button->onClick.Add(binding, &BindingButton::Listen);
+}
+
+// The keys and pad buttons of the round, over the settings panel.
+GameObject* BuildControlsPanel(GameObject* canvas) {
+  using engine::InputAction;
+  using Device = engine::InputBindings::Device;
+  GameObject* panel = Stretched(canvas, "ControlsPanel");
+  Panel(panel, Color(0, 0, 0, 0.5f), 0);
+  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {900, 500});
+  Panel(body, kPanel);
+  Label(body, "Title", "CONTROLS", {0.5f, 1.0f}, {0, -50}, {500, 60}, 44, kAccent);
+  Label(body, "KeyboardTitle", "Keyboard", {0.5f, 1.0f}, {-220, -110}, {300, 40}, 26, kAccent);
+  Label(body, "PadTitle", "Gamepad", {0.5f, 1.0f}, {220, -110}, {300, 40}, 26, kAccent);
+  const struct {
+    const char* caption;
+    InputAction action;
+  } rows[] = {{"Steer left", InputAction::SteerLeft},
+              {"Steer right", InputAction::SteerRight},
+              {"Fire", InputAction::Fire},
+              {"Pause", InputAction::Pause}};
+  float y = -165;
+  for (const auto& row : rows) {
+    BindingRow(body, row.caption, row.action, Device::Keyboard, -280, y);
+    y -= 60;
+  }
+  BindingRow(body, "Fire", InputAction::Fire, Device::Pad, 180, -165);
+  BindingRow(body, "Pause", InputAction::Pause, Device::Pad, 180, -225);
+  Label(body, "PadSteering", "Steer with the stick or the d-pad", {0.5f, 1.0f}, {220, -290},
+        {360, 40}, 20);
+  MakeButton(body, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.0f}, {-150, 55}, {280, 64},
+             Color::Hex(0x39435a))
+      ->onClick.Add([] { engine::InputBindings::ResetToDefaults(); });
+  AsBack(MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {150, 55}, {200, 64}))
+      ->onClick.Add([panel] { panel->SetActive(false); });
+  panel->SetActive(false);
+  return panel;
+}
+
 // Over everything else of the menus, so that its backdrop takes every click while it is open.
 SettingsUI* BuildSettingsPanel(GameObject* canvas) {
   GameObject* holder = Stretched(canvas, "Settings");
@@ -161,8 +217,12 @@ SettingsUI* BuildSettingsPanel(GameObject* canvas) {
   settings->musicSlider = music;
   settings->effectSlider = effects;
   settings->vibrationsToggle = vibration;
-  AsBack(MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {0, 55}, {200, 64}))
+  AsBack(MakeButton(body, "CloseButton", "DONE", {0.5f, 0.0f}, {150, 55}, {200, 64}))
       ->onClick.Add(settings, &SettingsUI::CloseSettings);
+  GameObject* controls = BuildControlsPanel(canvas);
+  MakeButton(body, "ControlsButton", "CONTROLS", {0.5f, 0.0f}, {-150, 55}, {220, 64},
+             Color::Hex(0x39435a))
+      ->onClick.Add([controls] { controls->SetActive(true); });
   return settings;
 }
 

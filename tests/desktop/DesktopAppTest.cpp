@@ -12,6 +12,7 @@
 #include "EngineFixture.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 
 namespace {
 
@@ -114,3 +115,78 @@ TEST_F(DesktopAppTest, AReplacementInputSourceReportsTheWindowsScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event KeyEvent(SDL_Keycode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+// Where this frame's touches are: -1 left half, +1 right half, 0 none; and their count.
+struct Touches {
+  int side = 0;
+  int count = 0;
+};
+Touches Read(engine::desktop::DesktopInput& input) {
+  engine::InputState state;
+  input.Fill(state, 1.0f / 60.0f);
+  Touches t;
+  t.count = state.touchCount();
+  if (t.count > 0) t.side = state.GetTouch(0).position.x < 640 ? -1 : 1;
+  return t;
+}
+
+}  // namespace
+
+// The player's own keys steer and fire; the keys they replaced no longer do.
+TEST_F(DesktopAppTest, RemappedKeysSteerAndFire) {
+  engine::InputBindings::BindKey(engine::InputAction::SteerLeft, "J");
+  engine::InputBindings::BindKey(engine::InputAction::SteerLeft, "K");  // J, K: "Left" is gone
+  engine::InputBindings::BindKey(engine::InputAction::Fire, "G");
+  engine::InputBindings::BindKey(engine::InputAction::Fire, "F");  // F, G: "Space" is gone
+  engine::desktop::DesktopInput input;
+  input.SetScreen(1280, 720, 1280, 720);
+  const struct {
+    SDL_Keycode key;
+    int side;
+    int touches;
+  } cases[] = {{SDLK_j, -1, 1}, {SDLK_k, -1, 1}, {SDLK_LEFT, 0, 0},
+               {SDLK_d, 1, 1},  {SDLK_f, 0, 2},  {SDLK_SPACE, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.key));
+    input.HandleEvent(KeyEvent(c.key, true));
+    const Touches held = Read(input);
+    EXPECT_EQ(held.count, c.touches);
+    if (c.side != 0) {
+      EXPECT_EQ(held.side, c.side);
+    }
+    input.HandleEvent(KeyEvent(c.key, false));
+    input.Release();
+  }
+  engine::InputBindings::ResetToDefaults();
+}
+
+// The controls panel's wait for a key, answered through the window's own key events.
+TEST_F(DesktopAppTest, TheNextKeyPressedIsBoundWhileTheControlsPanelWaits) {
+  DesktopOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.vsync = false;
+  options.maxFrames = 6;
+  DesktopApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Open(error)) << error;
+  engine::InputBindings::BeginCapture(engine::InputAction::Pause,
+                                      engine::InputBindings::Device::Keyboard);
+  app.afterFrame = [&](engine::Engine&) {
+    if (engine::Time::frameCount == 2) PushKey(SDLK_o);
+  };
+  EXPECT_EQ(app.Run(engine()), 0);
+  EXPECT_FALSE(engine::InputBindings::capture());
+  EXPECT_EQ(engine::InputBindings::ActionOfKey("O"), engine::InputAction::Pause);
+  EXPECT_FALSE(app.paused()) << "the key was bound, not used";
+  engine::InputBindings::ResetToDefaults();
+}

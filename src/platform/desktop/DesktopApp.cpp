@@ -13,6 +13,7 @@
 #include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Vibration.h"
+#include "platform/input/InputBindings.h"
 
 namespace engine::desktop {
 
@@ -206,6 +207,18 @@ bool DesktopApp::HandlePointer(const SDL_Event& e) {
 bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
   const bool press = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
   const bool up = key == SDLK_UP || key == SDLK_LEFT, down = key == SDLK_DOWN || key == SDLK_RIGHT;
+  // The controls panel waits for a key to bind: this one (Escape gives up).
+  if (const auto& capture = InputBindings::capture();
+      capture && capture->device == InputBindings::Device::Keyboard) {
+    if (repeat) return true;
+    if (key == SDLK_ESCAPE)
+      InputBindings::CancelCapture();
+    else
+      InputBindings::OfferKey(SDL_GetKeyName(key));
+    return true;
+  }
+  const bool pauseKey =
+      !repeat && InputBindings::ActionOfKey(SDL_GetKeyName(key)) == InputAction::Pause;
   if (m_paused) {
     if (up || down)
       m_pauseFocus =
@@ -213,15 +226,16 @@ bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
     else if (press && !repeat)
       ChoosePause(m_pauseFocus == 1 ? UiView::PauseChoice::Quit : UiView::PauseChoice::Resume,
                   quit);
-    else if ((key == SDLK_ESCAPE || key == SDLK_p) && !repeat)
+    else if ((key == SDLK_ESCAPE && !repeat) || pauseKey)
       m_resumeAsked = true;
+    return true;
+  }
+  if (pauseKey) {
+    SetPaused(true);
     return true;
   }
   UiInput& ui = m_view->ui();
   switch (key) {
-    case SDLK_p:
-      if (!repeat) SetPaused(true);
-      return true;
     case SDLK_ESCAPE:
       return !repeat && ui.Back();
     case SDLK_UP:
@@ -238,6 +252,17 @@ bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
 }
 
 bool DesktopApp::HandlePadButton(Uint8 button, bool& quit) {
+  const char* name =
+      SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  if (InputBindings::capture() && InputBindings::capture()->device == InputBindings::Device::Pad)
+    return name && InputBindings::OfferPadButton(name);
+  if (name && InputBindings::ActionOfPadButton(name) == InputAction::Pause) {
+    if (m_paused)
+      m_resumeAsked = true;
+    else
+      SetPaused(true);
+    return true;
+  }
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
       return HandleKey(SDLK_UP, false, quit);
@@ -251,12 +276,6 @@ bool DesktopApp::HandlePadButton(Uint8 button, bool& quit) {
       return HandleKey(SDLK_RETURN, false, quit);
     case SDL_CONTROLLER_BUTTON_B:
       return HandleKey(SDLK_ESCAPE, false, quit);
-    case SDL_CONTROLLER_BUTTON_START:
-      if (m_paused)
-        m_resumeAsked = true;
-      else
-        SetPaused(true);
-      return true;
     default:
       return false;
   }

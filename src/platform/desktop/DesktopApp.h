@@ -42,7 +42,8 @@ struct DesktopOptions {
 // loses focus (and the "PauseOnFocusLoss" setting is on, as it is by default) the whole
 // simulation holds and the pause screen shows until the player resumes. F11 toggles full screen.
 // Keys and the pad drive the widgets: arrows and the d-pad move the focus, Return, Space and the
-// south button press, Escape and the east button go back (in a round: pause), P and Start pause.
+// south button press, Escape and the east button go back (in a round: pause); the key and pad
+// button bound to pausing (P and Start unless the player chose others) pause and resume.
 class DesktopApp : private FrameBackend {
  public:
   explicit DesktopApp(DesktopOptions options);

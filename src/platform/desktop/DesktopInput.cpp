@@ -4,6 +4,7 @@
 
 #include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
+#include "platform/input/InputBindings.h"
 
 namespace engine::desktop {
 
@@ -86,9 +87,10 @@ Vec2 DesktopInput::FromNormalised(float x, float y) const {
 void DesktopInput::HandleKey(SDL_Keycode key, bool down) {
   const Key k = MapKey(key);
   if (k != Key::Count) m_keys[static_cast<size_t>(k)] = down;
-  if (k == Key::Left || k == Key::A) m_keyLeft = down;
-  if (k == Key::Right || k == Key::D) m_keyRight = down;
-  if (k == Key::Space && down) m_fireLeft = kFireTouchSeconds;
+  const auto action = InputBindings::ActionOfKey(SDL_GetKeyName(key));
+  if (action == InputAction::SteerLeft) m_keyLeft = down;
+  if (action == InputAction::SteerRight) m_keyRight = down;
+  if (action == InputAction::Fire && down) m_fireLeft = kFireTouchSeconds;
 }
 
 void DesktopInput::HandleEvent(const SDL_Event& e) {
@@ -134,9 +136,13 @@ void DesktopInput::HandleEvent(const SDL_Event& e) {
         m_controllers.erase(it);
       }
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) m_fireLeft = kFireTouchSeconds;
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const char* button = SDL_GameControllerGetStringForButton(
+          static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      if (button && InputBindings::ActionOfPadButton(button) == InputAction::Fire)
+        m_fireLeft = kFireTouchSeconds;
       break;
+    }
     default:
       break;
   }

@@ -12,9 +12,10 @@ namespace engine::desktop {
 // Turns the window's input into touches and keys, the way the game expects a phone:
 // - touchscreen fingers are touches;
 // - the mouse's left button is one touch (unless the press began on a widget);
-// - Left/A and Right/D hold a touch on the left or right half of the screen;
-// - Space, the right mouse button and a gamepad's south button make the short second touch
-//   that fires an ability;
+// - the keys bound to steering (Left/A and Right/D unless the player chose others) hold a
+//   touch on the left or right half of the screen;
+// - the key and pad button bound to firing (Space and the south button), and the right mouse
+//   button, make the short second touch that fires an ability;
 // - a gamepad's stick or d-pad steers like the keys.
 class DesktopInput : public InputSource {
  public:

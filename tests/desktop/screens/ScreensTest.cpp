@@ -24,6 +24,7 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
+#include "platform/input/InputBindings.h"
 #include "platform/online/Online.h"
 #include "platform/ui/Text.h"
 
@@ -122,7 +123,18 @@ TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
       {"open the settings", always, key(SDLK_RETURN)},
       {"the settings, focus inside", [] { return Shown("SettingsPanel"); }, key(SDLK_DOWN)},
       {"settings picture", always, picture("settings.png")},
-      {"close the settings", always, key(SDLK_ESCAPE)},
+      {"to Effects", always, key(SDLK_DOWN)},
+      {"to Vibration", always, key(SDLK_DOWN)},
+      {"to Text size", always, key(SDLK_DOWN)},
+      {"to Stick dead zone", always, key(SDLK_DOWN)},
+      {"to CONTROLS", always, key(SDLK_DOWN)},
+      {"open the controls", always, key(SDLK_RETURN)},
+      {"the controls, focus inside", [] { return Shown("ControlsPanel"); }, key(SDLK_DOWN)},
+      {"wait for a key to steer left", always, key(SDLK_RETURN)},
+      {"J steers left", always, key(SDLK_j)},
+      {"controls picture", always, picture("controls.png")},
+      {"close the controls", always, key(SDLK_ESCAPE)},
+      {"close the settings", [] { return !Shown("ControlsPanel"); }, key(SDLK_ESCAPE)},
       {"show the focus", [] { return !Shown("SettingsPanel"); }, key(SDLK_DOWN)},
       {"to PLAY", always, key(SDLK_LEFT)},
       {"play", always, key(SDLK_RETURN)},
@@ -152,7 +164,8 @@ TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
   EXPECT_LT(engine::Time::frameCount, static_cast<uint64_t>(options.maxFrames))
       << "QUIT did not end the program";
   EXPECT_TRUE(Settings::GetInt("TermsOfServiceAccepted", 0) == 1);
-  EXPECT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(InputBindings::Keys(InputAction::SteerLeft), (std::vector<std::string>{"J", "Left"}));
+  EXPECT_EQ(pictures.size(), 4u);
   for (const std::string& p : pictures) std::printf("picture %s\n", p.c_str());
 }
 

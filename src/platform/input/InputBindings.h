@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the player's keys and pad buttons do, as the player chose them. Names are the
+// window system's names of keys ("Left", "A", "Space") and pad buttons ("a", "start"); they are
+// kept in the settings store ("KeyBinding.<action>" as names joined by commas,
+// "PadBinding.<action>") and fall back to the defaults. A key or button belongs to one action at
+// most: binding it to one takes it from any other. The arrows, Return, Space and Escape also move
+// through the menus, whatever is bound.
+enum class InputAction { SteerLeft, SteerRight, Fire, Pause, Count };
+
+class InputBindings {
+ public:
+  static constexpr int kKeysPerAction = 2;
+  enum class Device { Keyboard, Pad };
+  struct Capture {
+    InputAction action;
+    Device device;
+  };
+
+  static const char* ActionName(InputAction action);  // "SteerLeft", for the settings keys
+  static std::vector<std::string> Keys(InputAction action);
+  static std::string PadButton(InputAction action);  // "" when none
+  // The action of a key or pad button, if any.
+  static std::optional<InputAction> ActionOfKey(const std::string& key);
+  static std::optional<InputAction> ActionOfPadButton(const std::string& button);
+
+  // Makes the key the action's first one (the earlier first one stays as the second).
+  static void BindKey(InputAction action, const std::string& key);
+  static void BindPadButton(InputAction action, const std::string& button);
+  static void ResetToDefaults();
+
+  // The settings panel asks for the next key or button; the window hands it over.
+  static void BeginCapture(InputAction action, Device device) {
+    s_capture = Capture{action, device};
+    ++s_revision;
+  }
+  static void CancelCapture() {
+    s_capture.reset();
+    ++s_revision;
+  }
+  static const std::optional<Capture>& capture() { return s_capture; }
+  // Binds the offered key or button when one is awaited; true when it was taken.
+  static bool OfferKey(const std::string& key);
+  static bool OfferPadButton(const std::string& button);
+
+  // Grows with every change, so that a view can tell when to redraw.
+  static int revision() { return s_revision; }
+
+ private:
+  static void StoreKeys(InputAction action, const std::vector<std::string>& keys);
+  static inline std::optional<Capture> s_capture;
+  static inline int s_revision = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/input/InputBindings.h"
+#include "platform/ui/Text.h"
+
+// A control of the controls panel: shows what is bound to its action on its device and, when
+// pressed, waits for the next key or pad button to bind instead.
+class BindingButton : public engine::ComponentOf<BindingButton> {
+ public:
+  engine::InputAction action = engine::InputAction::Fire;
+  engine::InputBindings::Device device = engine::InputBindings::Device::Keyboard;
+  engine::Ref<engine::Text> label;
+
+  void OnEnable() override { m_shownRevision = -1; }
+  void OnDisable() override;
+  void Update() override;
+  void RemapReferences(const engine::RefRemap& remap) override { remap(label); }
+  // Bound to the button: the next key or button goes to this action.
+  void Listen();
+  // What the label says now.
+  std::string Caption() const;
+
+ private:
+  bool Listening() const;
+  int m_shownRevision = -1;
+};
