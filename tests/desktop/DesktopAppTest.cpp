@@ -11,6 +11,7 @@
 
 #include "EngineFixture.h"
 #include "platform/core/Time.h"
+#include "platform/device/Application.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
 
@@ -189,4 +190,34 @@ TEST_F(DesktopAppTest, TheNextKeyPressedIsBoundWhileTheControlsPanelWaits) {
   EXPECT_EQ(engine::InputBindings::ActionOfKey("O"), engine::InputAction::Pause);
   EXPECT_FALSE(app.paused()) << "the key was bound, not used";
   engine::InputBindings::ResetToDefaults();
+}
+
+// The round's pause button asks for the pause; the pause screen's Quit, reached by the keys,
+// ends the program.
+TEST_F(DesktopAppTest, ThePauseScreenQuitsByKeyboard) {
+  auto* counter = engine::GameObject::Create("Counter")->AddComponent<Counter>();
+  DesktopOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.vsync = false;
+  options.maxFrames = 300;
+  DesktopApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Open(error)) << error;
+  app.afterFrame = [&](engine::Engine&) {
+    if (counter->updates != 5) return;
+    engine::Application::Pause();
+    // Read while the pause screen shows (no frames run then).
+    SDL_AddTimer(
+        200,
+        [](Uint32, void*) -> Uint32 {
+          PushKey(SDLK_DOWN);
+          PushKey(SDLK_RETURN);
+          return 0;
+        },
+        nullptr);
+  };
+  EXPECT_EQ(app.Run(engine()), 0);
+  EXPECT_TRUE(app.paused());
+  EXPECT_EQ(counter->updates, 5) << "quit from the pause screen, with no frame after the pause";
 }

@@ -97,7 +97,6 @@ bool DesktopApp::Open(std::string& error) {
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + gpu + ", 3D at " +
             std::to_string(static_cast<int>(m_renderer->renderScale() * 100)) + "% resolution");
   m_input = std::make_unique<DesktopInput>();
-  m_input->SetWidgetTest([this](Vec2 p) { return m_paused || m_view->IsOverWidget(p); });
   Vibration::SetHandler([this] { m_input->Rumble(kRumbleSeconds); });
   m_mixer.Open();
   UpdateScreenSize();

@@ -98,7 +98,6 @@ void DesktopInput::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION: {
       const Vec2 p = FromNormalised(e.tfinger.x, e.tfinger.y);
-      if (e.type == SDL_FINGERDOWN && m_onWidget && m_onWidget(p)) break;
       if (e.type == SDL_FINGERDOWN || m_fingers.count(e.tfinger.fingerId))
         m_fingers[e.tfinger.fingerId] = p;
       break;
@@ -111,7 +110,7 @@ void DesktopInput::HandleEvent(const SDL_Event& e) {
       if (e.button.button == SDL_BUTTON_RIGHT) m_fireLeft = kFireTouchSeconds;
       if (e.button.button != SDL_BUTTON_LEFT) break;
       m_mouse = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      m_mouseDown = !(m_onWidget && m_onWidget(m_mouse));
+      m_mouseDown = true;
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <map>
 
 #include "platform/input/Input.h"
@@ -11,7 +10,7 @@ namespace engine::desktop {
 
 // Turns the window's input into touches and keys, the way the game expects a phone:
 // - touchscreen fingers are touches;
-// - the mouse's left button is one touch (unless the press began on a widget);
+// - the mouse's left button is one touch (the window keeps presses on widgets from it);
 // - the keys bound to steering (Left/A and Right/D unless the player chose others) hold a
 //   touch on the left or right half of the screen;
 // - the key and pad button bound to firing (Space and the south button), and the right mouse
@@ -28,9 +27,6 @@ class DesktopInput : public InputSource {
 
   // The screen in pixels and the window in SDL's units (they differ on high-DPI screens).
   void SetScreen(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight);
-  // Whether a press at a pixel position (origin bottom-left) lands on a widget; such presses
-  // belong to the interface and make no touch.
-  void SetWidgetTest(std::function<bool(Vec2)> test) { m_onWidget = std::move(test); }
   void HandleEvent(const SDL_Event& event);
   void Fill(InputState& state, float realDt) override;
 
@@ -56,7 +52,6 @@ class DesktopInput : public InputSource {
   float m_fireLeft = 0.0f;  // seconds the fire touch still lasts
   std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
   std::array<bool, static_cast<size_t>(Key::Count)> m_keys{};
-  std::function<bool(Vec2)> m_onWidget;
   int m_pixelWidth = 1280, m_pixelHeight = 720, m_windowWidth = 1280, m_windowHeight = 720;
 };
 
