@@ -65,8 +65,8 @@ bool DesktopApp::Open(std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the ground's shadows darken each pixel once
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   // The flag asks for full screen for this run; the setting keeps the player's choice.
-  if (m_options.fullscreen) Settings::SetInt(kFullscreenSetting, 1);
-  if (Settings::GetInt(kFullscreenSetting, 0) != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  m_fullscreenSetting = Settings::GetInt(kFullscreenSetting, 0) != 0;
+  if (m_options.fullscreen || m_fullscreenSetting) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m_window = SDL_CreateWindow("Sirens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               m_options.width, m_options.height, flags);
   if (!m_window) {
@@ -125,17 +125,18 @@ void DesktopApp::SetPaused(bool paused) {
   Log::Info(paused ? "<DesktopApp>: paused" : "<DesktopApp>: resumed");
 }
 
+// F11 is the player's choice too: it is kept like the settings panel's switch.
 void DesktopApp::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   Settings::SetInt(kFullscreenSetting, full ? 0 : 1);
   ApplyDisplaySettings();
 }
 
-// The settings panel's full-screen switch takes effect at once.
+// A change of the full-screen setting takes effect at once.
 void DesktopApp::ApplyDisplaySettings() {
-  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   const bool wanted = Settings::GetInt(kFullscreenSetting, 0) != 0;
-  if (full == wanted) return;
+  if (wanted == m_fullscreenSetting) return;
+  m_fullscreenSetting = wanted;
   SDL_SetWindowFullscreen(m_window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   UpdateScreenSize();
 }

@@ -97,8 +97,9 @@ class DesktopApp : private FrameBackend {
   Engine* m_engine = nullptr;
   bool m_paused = false;
   bool m_resumeAsked = false;
-  int m_pauseFocus = 0;         // the pause screen's focused control
-  bool m_frameWaiting = false;  // drawn, not yet shown
+  int m_pauseFocus = 0;              // the pause screen's focused control
+  bool m_fullscreenSetting = false;  // as last applied
+  bool m_frameWaiting = false;       // drawn, not yet shown
   int m_pixelWidth = 0;
   int m_pixelHeight = 0;
   std::vector<float> m_frameMs;
