@@ -205,8 +205,6 @@ bool DesktopApp::HandlePointer(const SDL_Event& e) {
 }
 
 bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
-  const bool press = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
-  const bool up = key == SDLK_UP || key == SDLK_LEFT, down = key == SDLK_DOWN || key == SDLK_RIGHT;
   // The controls panel waits for a key to bind: this one (Escape gives up).
   if (const auto& capture = InputBindings::capture();
       capture && capture->device == InputBindings::Device::Keyboard) {
@@ -217,37 +215,27 @@ bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
       InputBindings::OfferKey(SDL_GetKeyName(key));
     return true;
   }
-  const bool pauseKey =
-      !repeat && InputBindings::ActionOfKey(SDL_GetKeyName(key)) == InputAction::Pause;
-  if (m_paused) {
-    if (up || down)
-      m_pauseFocus =
-          (m_pauseFocus + (down ? 1 : UiView::kPauseChoices - 1)) % UiView::kPauseChoices;
-    else if (press && !repeat)
-      ChoosePause(m_pauseFocus == 1 ? UiView::PauseChoice::Quit : UiView::PauseChoice::Resume,
-                  quit);
-    else if ((key == SDLK_ESCAPE && !repeat) || pauseKey)
-      m_resumeAsked = true;
+  if (!repeat && InputBindings::ActionOfKey(SDL_GetKeyName(key)) == InputAction::Pause) {
+    TogglePause();
     return true;
   }
-  if (pauseKey) {
-    SetPaused(true);
-    return true;
-  }
-  UiInput& ui = m_view->ui();
   switch (key) {
-    case SDLK_ESCAPE:
-      return !repeat && ui.Back();
     case SDLK_UP:
-      return ui.Navigate(UiInput::Move::Up);
+      return Navigate(Nav::Up, quit);
     case SDLK_DOWN:
-      return ui.Navigate(UiInput::Move::Down);
+      return Navigate(Nav::Down, quit);
     case SDLK_LEFT:
-      return ui.Navigate(UiInput::Move::Left);
+      return Navigate(Nav::Left, quit);
     case SDLK_RIGHT:
-      return ui.Navigate(UiInput::Move::Right);
+      return Navigate(Nav::Right, quit);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      return !repeat && Navigate(Nav::Press, quit);
+    case SDLK_ESCAPE:
+      return !repeat && Navigate(Nav::Back, quit);
     default:
-      return press && !repeat && ui.Press();
+      return m_paused;
   }
 }
 
@@ -257,28 +245,63 @@ bool DesktopApp::HandlePadButton(Uint8 button, bool& quit) {
   if (InputBindings::capture() && InputBindings::capture()->device == InputBindings::Device::Pad)
     return name && InputBindings::OfferPadButton(name);
   if (name && InputBindings::ActionOfPadButton(name) == InputAction::Pause) {
-    if (m_paused)
-      m_resumeAsked = true;
-    else
-      SetPaused(true);
+    TogglePause();
     return true;
   }
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return HandleKey(SDLK_UP, false, quit);
+      return Navigate(Nav::Up, quit);
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return HandleKey(SDLK_DOWN, false, quit);
+      return Navigate(Nav::Down, quit);
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return HandleKey(SDLK_LEFT, false, quit);
+      return Navigate(Nav::Left, quit);
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return HandleKey(SDLK_RIGHT, false, quit);
+      return Navigate(Nav::Right, quit);
     case SDL_CONTROLLER_BUTTON_A:
-      return HandleKey(SDLK_RETURN, false, quit);
+      return Navigate(Nav::Press, quit);
     case SDL_CONTROLLER_BUTTON_B:
-      return HandleKey(SDLK_ESCAPE, false, quit);
+      return Navigate(Nav::Back, quit);
     default:
-      return false;
+      return m_paused;
   }
+}
+
+void DesktopApp::TogglePause() {
+  if (m_paused)
+    m_resumeAsked = true;
+  else
+    SetPaused(true);
+}
+
+// The pause screen's two controls, else the widgets' focus.
+bool DesktopApp::Navigate(Nav nav, bool& quit) {
+  if (m_paused) {
+    if (nav == Nav::Up || nav == Nav::Left || nav == Nav::Down || nav == Nav::Right) {
+      const int step = nav == Nav::Down || nav == Nav::Right ? 1 : UiView::kPauseChoices - 1;
+      m_pauseFocus = (m_pauseFocus + step) % UiView::kPauseChoices;
+    }
+    if (nav == Nav::Press)
+      ChoosePause(m_pauseFocus == 1 ? UiView::PauseChoice::Quit : UiView::PauseChoice::Resume,
+                  quit);
+    if (nav == Nav::Back) m_resumeAsked = true;
+    return true;
+  }
+  UiInput& ui = m_view->ui();
+  switch (nav) {
+    case Nav::Up:
+      return ui.Navigate(UiInput::Move::Up);
+    case Nav::Down:
+      return ui.Navigate(UiInput::Move::Down);
+    case Nav::Left:
+      return ui.Navigate(UiInput::Move::Left);
+    case Nav::Right:
+      return ui.Navigate(UiInput::Move::Right);
+    case Nav::Press:
+      return ui.Press();
+    case Nav::Back:
+      return ui.Back();
+  }
+  return false;
 }
 
 void DesktopApp::ChoosePause(UiView::PauseChoice choice, bool& quit) {

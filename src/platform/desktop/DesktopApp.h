@@ -80,6 +80,9 @@ class DesktopApp : private FrameBackend {
   bool HandlePointer(const SDL_Event& e);
   bool HandleKey(SDL_Keycode key, bool repeat, bool& quit);
   bool HandlePadButton(Uint8 button, bool& quit);
+  enum class Nav { Up, Down, Left, Right, Press, Back };
+  bool Navigate(Nav nav, bool& quit);
+  void TogglePause();
   void ChoosePause(UiView::PauseChoice choice, bool& quit);
   void ApplyDisplaySettings();
   void UpdateScreenSize();

@@ -198,6 +198,7 @@ void UiView::DrawCanvases(const Engine& engine) {
   // What the player sees is what the next presses land on.
   m_ui.Layout(engine, Vec2(static_cast<float>(Input::screenWidth()),
                            static_cast<float>(Input::screenHeight())));
+  m_hovered = m_ui.hovered();
   m_textScale = std::clamp(Settings::GetFloat(PlayerOptions::kTextScale, 1.0f),
                            PlayerOptions::kTextScaleMin, PlayerOptions::kTextScaleMax);
   std::vector<const GameObject*> canvases;
@@ -364,7 +365,7 @@ void UiView::DrawButton(const GameObject& object, const Rect& rect, const Placem
   const auto* button = object.GetComponent<Button>();
   const bool held = m_ui.held() == &object;
   DrawImage(object, rect, p);
-  if (button->interactable && (held || m_ui.hovered() == &object)) {
+  if (button->interactable && (held || m_hovered == &object)) {
     const Box box{p.Map({rect.min.x, rect.max().y}), p.Map({rect.max().x, rect.min.y})};
     const float rounding =
         object.GetComponent<Image>() ? object.GetComponent<Image>()->cornerRadius * p.unit() : 0.0f;

@@ -86,7 +86,8 @@ class UiView {
   UiInput m_ui;
   float m_pointsPerPixel = 1.0f;
   float m_displayHeight = 720.0f;
-  float m_textScale = 1.0f;  // the player's text size setting
+  float m_textScale = 1.0f;               // the player's text size setting
+  const GameObject* m_hovered = nullptr;  // this frame's control under the pointer
   int m_drawCommands = 0;
   std::string m_editBuffer;
 };

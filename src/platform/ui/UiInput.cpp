@@ -48,8 +48,8 @@ Rect Bounds(const Rect& r, const Placement& p) {
 }
 
 // The drawing order of the view: the canvas named "Canvas" first, then the others.
-std::vector<const GameObject*> Canvases(const Engine& engine) {
-  std::vector<const GameObject*> canvases;
+void FindCanvases(const Engine& engine, std::vector<const GameObject*>& canvases) {
+  canvases.clear();
   for (const GameObject* o : engine.objects()) {
     if (!o->activeInHierarchy() || !o->GetComponent<Canvas>()) continue;
     if (o->parent() && o->parent()->GetComponentInParent<Canvas>()) continue;  // nested
@@ -58,7 +58,6 @@ std::vector<const GameObject*> Canvases(const Engine& engine) {
     else
       canvases.push_back(o);
   }
-  return canvases;
 }
 
 template <typename T>
@@ -140,7 +139,8 @@ void Walk(const GameObject& object, const Rect& parent, Placement p, Vec2 screen
 void UiInput::Layout(const Engine& engine, Vec2 screenPixels) {
   m_screen = screenPixels;
   m_targets.clear();
-  for (const GameObject* o : Canvases(engine)) {
+  FindCanvases(engine, m_canvases);
+  for (const GameObject* o : m_canvases) {
     const Canvas& canvas = *o->GetComponent<Canvas>();
     const float unit = canvas.ScaleFactor(screenPixels);
     Placement p;
@@ -308,7 +308,8 @@ bool UiInput::Press() {
 }
 
 bool UiInput::Back() {
-  for (size_t i = m_targets.size(); i-- > ScopeStart();) {
+  const size_t scope = ScopeStart();
+  for (size_t i = m_targets.size(); i-- > scope;) {
     const Target& t = m_targets[i];
     if (t.isBack && t.pressable) {
       Activate(t);

@@ -76,6 +76,7 @@ class UiInput {
   void Queue(std::function<void()> action) { m_pending.push_back(std::move(action)); }
 
   std::vector<Target> m_targets;
+  std::vector<const GameObject*> m_canvases;  // kept to spare an allocation per frame
   std::vector<std::function<void()>> m_pending;
   Ref<GameObject> m_pressed;
   Ref<GameObject> m_focus;
