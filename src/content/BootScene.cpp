@@ -67,7 +67,7 @@ void BuildTermsGate() {
   auto* links = popup->AddComponent<TermsOfServicePopup>();
   links->linkToTermsOfService = kTermsDocument;
   links->linkToPrivacyPolicy = kPrivacyDocument;
-  GameObject* body = Widget(popup, "Body", {0.5f, 0.5f}, {0, 0}, {640, 330});
+  GameObject* body = Widget(popup, "Body", {0.5f, 0.5f}, {0, 0}, {640, 360});
   auto* panel = body->AddComponent<engine::Image>();
   panel->color = Color(0.08f, 0.1f, 0.16f, 0.95f);
   panel->cornerRadius = 18;

@@ -43,8 +43,6 @@ class UiView {
   PauseChoice DrawPauseScreen(int focus);
   void Render();
 
-  // Whether a pixel (origin bottom-left) lies on a widget or panel (as last drawn).
-  bool IsOverWidget(Vec2 pixel) const { return m_ui.IsOver(pixel); }
   UiInput& ui() { return m_ui; }
   const UiInput& ui() const { return m_ui; }
   // Whether a text field has the keyboard.
