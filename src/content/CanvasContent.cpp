@@ -101,9 +101,9 @@ void Icon(GameObject* parent, const std::string& name, const std::string& sprite
 GameObject* SettingRow(GameObject* body, const std::string& name, const std::string& caption,
                        int column, float y) {
   const float x = column == 0 ? -420.0f : 40.0f;
-  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {x + 100, y}, {200, 46}, 24)->alignment =
+  Label(body, name + "Caption", caption, {0.5f, 1.0f}, {x + 115, y}, {230, 46}, 24)->alignment =
       engine::TextAlignment::MiddleLeft;
-  return Node(body, name, {0.5f, 1.0f}, {x + 300, y}, {170, 40});
+  return Node(body, name, {0.5f, 1.0f}, {x + 310, y}, {170, 40});
 }
 
 void StoredToggle(GameObject* body, const std::string& name, const std::string& caption, int column,

@@ -89,6 +89,17 @@ void PlaceText(ImDrawList* draw, ImFont* font, float size, const Box& box, TextA
   }
 }
 
+float WidestLine(ImFont* font, float size, const std::string& text) {
+  float widest = 0.0f;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    widest = std::max(
+        widest, font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + start, text.data() + end).x);
+    start = end + 1;
+  }
+  return widest;
+}
+
 int LimitCallback(ImGuiInputTextCallbackData* data) {
   const int limit = *static_cast<int*>(data->UserData);
   const std::string kept = InputField::Truncate(std::string(data->Buf, data->BufTextLen), limit);
@@ -382,10 +393,18 @@ void UiView::DrawText(const GameObject& object, const Rect& rect, const Placemen
   if (!text || !text->enabled() || text->text.empty()) return;
   const Corners c{{p.Map(rect.min), p.Map({rect.max().x, rect.min.y}), p.Map(rect.max()),
                    p.Map({rect.min.x, rect.max().y})}};
-  const float size = text->fontSize * p.unit() * m_textScale;
+  const Box box = c.Bounds();
+  const float designed = text->fontSize * p.unit();
+  float size = designed * m_textScale;
   if (size < 2.0f) return;
   ImFont* font = FontFor(size / m_pointsPerPixel, text->bold);
-  PlaceText(ImGui::GetWindowDrawList(), font, size, c.Bounds(), text->alignment, text->text,
+  if (m_textScale > 1.0f) {
+    // Larger text grows as far as its box allows, so that a caption never wraps onto its
+    // neighbours; it never shrinks below the designed size.
+    const float widest = WidestLine(font, size, text->text);
+    if (widest > box.width()) size = std::max(designed, size * box.width() / widest);
+  }
+  PlaceText(ImGui::GetWindowDrawList(), font, size, box, text->alignment, text->text,
             ToImColor(text->color, p.alpha), ToImColor(Color(0, 0, 0, 0.35f), p.alpha));
 }
 
