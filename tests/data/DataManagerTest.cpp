@@ -525,10 +525,14 @@ TEST_F(DataManagerTest, AFailingServerGivesWayToTheEmbeddedDatabase) {
       EXPECT_NEAR(manager->SignInSecondsLeft(), 0.4f, 0.02f) << "the wait counts down";
       EXPECT_FALSE(engine::Online::IsOfflineFallback());
     }
-    // The embedded database answers from its own thread.
-    for (int i = 0; i < 5000 && !manager->gameData; ++i) {
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 60 && !engine::Online::IsOfflineFallback(); ++i) Frames(1);
+    ASSERT_TRUE(engine::Online::IsOfflineFallback());
+    // The embedded database answers from its own thread: frames of no length wait for it
+    // however long that takes, without running into the sign-in's time-out.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!manager->gameData && std::chrono::steady_clock::now() < deadline) {
+      Frames(1, 0.0f);
+      std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(manager->gameData);
     EXPECT_TRUE(engine::Online::IsOfflineFallback());
