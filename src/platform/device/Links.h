@@ -6,9 +6,10 @@
 
 namespace engine {
 
-// Opens web addresses and the game's own documents with the system's handler ("xdg-open", started with an argument vector,
-// never through a shell). Only http and https addresses without spaces or control characters
-// are opened; anything else is refused and logged.
+// Opens web addresses and the game's own documents with the system's handler ("xdg-open",
+// started with an argument vector, never through a shell). Only http and https addresses
+// without spaces or control characters, and documents inside the assets folder, are opened;
+// anything else is refused and logged.
 class Links {
  public:
   static bool Open(const std::string& url);
