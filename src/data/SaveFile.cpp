@@ -75,8 +75,9 @@ std::optional<std::string> ReadPlainText(const std::filesystem::path& file,
   const auto text =
       std::filesystem::is_regular_file(file, ec) ? engine::ReadWholeFile(file) : std::nullopt;
   if (!text) {
-    engine::Log::Error("ReadFromFile(" + file.string() +
-                       ") -- file not found, returning new object");
+    // A first start has no save yet: nothing is wrong.
+    engine::Log::Info("ReadFromFile(" + file.string() +
+                      ") -- file not found, returning new object");
     return std::nullopt;
   }
   if (text->empty()) {

@@ -163,7 +163,7 @@ TEST_F(GameDataFileTest, MissingEmptyAndShortFilesGiveNoRecord) {
     engine::LogCapture log;
     EXPECT_EQ(GameData::ReadFromFile(File()), std::nullopt);
     EXPECT_TRUE(log.Contains(
-        engine::LogLevel::Error,
+        engine::LogLevel::Info,
         "ReadFromFile(" + File().string() + ") -- file not found, returning new object"));
   }
   ASSERT_TRUE(engine::WriteFileAtomically(File(), ""));

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
-// The diagnostic log: plain lines at three levels. Lines go to standard error unless a capture
-// is active, in which case the capture keeps them (tests read them).
+// The diagnostic log: plain lines at three levels. Lines go to standard error (and to the log
+// file when one is open) unless a capture is active, in which case the capture keeps them
+// (tests read them).
 class Log {
  public:
   static void Info(std::string_view line) { Write(LogLevel::Info, line); }
@@ -20,6 +23,24 @@ class Log {
 
   // Silences lines below this level on standard error (captures still see every line).
   static void SetMinimumLevel(LogLevel level);
+  // A line written again within this many seconds of its last showing is held back, so that
+  // a fault met every frame shows once a second (0, the default: every line shows).
+  static void SetRepeatInterval(double seconds);
+  // Also writes every line from `level` up to `file`, replacing what an earlier run left there;
+  // an empty path closes it. False (with the reason) when the file cannot be opened.
+  static bool OpenFile(const std::filesystem::path& file, LogLevel level, std::string& error);
+};
+
+// Decides whether a line shows again: not when the same text showed less than `interval`
+// seconds before.
+class RepeatFilter {
+ public:
+  explicit RepeatFilter(double interval = 0.0) : m_interval(interval) {}
+  bool Admit(std::string_view line, double now);
+
+ private:
+  double m_interval;
+  std::unordered_map<std::string, double> m_lastShown;
 };
 
 struct LogLine {

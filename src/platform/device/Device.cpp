@@ -33,6 +33,7 @@ std::filesystem::path& DataPath() {
 
 const std::filesystem::path& Device::ConfigFolder() { return Ensure(ConfigPath()); }
 const std::filesystem::path& Device::PersistentDataPath() { return Ensure(DataPath()); }
+std::filesystem::path Device::StateFolder() { return XdgFolder("XDG_STATE_HOME", ".local/state"); }
 void Device::SetConfigFolder(std::filesystem::path folder) { ConfigPath() = std::move(folder); }
 void Device::SetPersistentDataPath(std::filesystem::path folder) { DataPath() = std::move(folder); }
 
