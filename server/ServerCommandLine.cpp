@@ -1,8 +1,8 @@
 #include "server/ServerCommandLine.h"
 
-#include <charconv>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/device/Flags.h"
 
 namespace server {
 
@@ -14,22 +14,46 @@ bool IsVersionList(const nlohmann::json& value) {
   }
   return true;
 }
+
+void Declare(engine::Flags& flags, ServerCommandLine& cl) {
+  flags.Switch("--help,-h", cl.help, "show this help and exit");
+  flags.Value("--port", "N", "listen on port N (default 8787)", [&cl](const std::string& value) {
+    const auto port = engine::Flags::WholeNumber(value, 1, 65535);
+    if (!port) return std::string("needs a number from 1 to 65535");
+    cl.port = static_cast<int>(*port);
+    return std::string();
+  });
+  flags.Value("--bind", "ADDR", "listen on address ADDR (default 127.0.0.1)",
+              [&cl](const std::string& value) {
+                cl.bind = value;
+                return std::string();
+              });
+  flags.Value("--db", "PATH", "the SQLite file of the database (default sirens-server.sqlite)",
+              [&cl](const std::string& value) {
+                cl.db = value;
+                return std::string();
+              });
+}
 }  // namespace
 
 const char* ServerUsageText() {
-  return "Usage: sirens-server [--port N] [--bind ADDR] [--db PATH]\n"
-         "       sirens-server set-blacklist JSON [--db PATH]\n"
-         "  --port N         listen on port N (default 8787)\n"
-         "  --bind ADDR      listen on address ADDR (default 127.0.0.1)\n"
-         "  --db PATH        the SQLite file of the database (default sirens-server.sqlite)\n"
-         "  set-blacklist    replace BlacklistedVersions with a JSON array of version texts,\n"
-         "                   for example '[\"1.0.4\"]', and exit\n";
+  static const std::string text = [] {
+    ServerCommandLine unused;
+    engine::Flags flags("sirens-server");
+    Declare(flags, unused);
+    return "Usage: sirens-server [--port N] [--bind ADDR] [--db PATH]\n"
+           "       sirens-server set-blacklist JSON [--db PATH]\n"
+           "  set-blacklist           replace BlacklistedVersions with a JSON array of version\n"
+           "                          texts, for example '[\"1.0.4\"]', and exit\n" +
+           flags.Help();
+  }();
+  return text.c_str();
 }
 
 std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::string>& args,
                                                         std::string& error) {
   ServerCommandLine cl;
-  size_t i = 0;
+  std::vector<std::string> flagArgs = args;
   if (!args.empty() && args[0] == "set-blacklist") {
     if (args.size() < 2) {
       error = "set-blacklist needs a JSON array of versions";
@@ -41,35 +65,11 @@ std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::s
       return std::nullopt;
     }
     cl.blacklist = list.dump();
-    i = 2;
+    flagArgs.erase(flagArgs.begin(), flagArgs.begin() + 2);
   }
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      cl.help = true;
-      continue;
-    }
-    if (a != "--port" && a != "--bind" && a != "--db") {
-      error = "unknown flag '" + a + "'";
-      return std::nullopt;
-    }
-    if (i + 1 >= args.size()) {
-      error = a + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& v = args[++i];
-    if (a == "--port") {
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), cl.port);
-      if (ec != std::errc() || end != v.data() + v.size() || cl.port < 1 || cl.port > 65535) {
-        error = "--port needs a number from 1 to 65535, got '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--bind") {
-      cl.bind = v;
-    } else {
-      cl.db = v;
-    }
-  }
+  engine::Flags flags("sirens-server");
+  Declare(flags, cl);
+  if (!flags.Parse(flagArgs, error)) return std::nullopt;
   return cl;
 }
 
