@@ -8,6 +8,7 @@
 #include "car/CarItem.h"
 #include "challenges/AccumulateChallenge.h"
 #include "data/DateTimeText.h"
+#include "data/MyCrypto.h"
 #include "data/SaveFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -24,6 +25,11 @@ std::optional<Record> ReadOrMoveAside(const std::filesystem::path& file) {
     return Record::ReadFromFile(file);
   } catch (const std::exception& e) {  // SaveFormatError, SaveDecryptionError
     engine::Log::Error("<DataManager> " + file.string() + " could not be decoded: " + e.what());
+    // Without this installation's key every save looks undecodable: leave them all in place.
+    if (MyCrypto::hash().empty()) {
+      engine::Log::Error("<DataManager> No save passphrase: " + file.string() + " left as it is");
+      return std::nullopt;
+    }
     savefile::MoveAside(file);
     return std::nullopt;
   }

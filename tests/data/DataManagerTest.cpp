@@ -16,6 +16,8 @@
 #include "data/DateTimeText.h"
 #include "data/MyCrypto.h"
 #include "data/SaveFile.h"
+#include "platform/core/Assets.h"
+#include "platform/device/BuildSettings.h"
 #include "platform/device/Files.h"
 #include "platform/device/WallClock.h"
 #include "platform/online/EmbeddedDatabase.h"
@@ -293,6 +295,29 @@ TEST_F(DataManagerTest, UndecodableFileIsKeptAsideAndTheBackupLoads) {
     keptAside += entry.path().string().find(".unreadable-") != std::string::npos;
   EXPECT_EQ(keptAside, 2);
   EXPECT_TRUE(log.Contains("restored from its backup"));
+}
+
+// Without the passphrase every save looks undecodable; none may be moved aside for that.
+TEST_F(DataManagerTest, WithoutTheKeyNoSaveIsSetAside) {
+  Saved(7, -3h).WriteToFile(GameFile());
+  Saved(8, -2h).WriteToFile(GameFile());
+  const auto before = engine::ReadWholeFile(GameFile());
+  const auto backupBefore = engine::ReadWholeFile(savefile::BackupOf(GameFile()));
+  engine::LogCapture log;
+  engine::Assets::SetRoot(folder() / "no-assets");
+  engine::BuildSettings::Reload();
+  ASSERT_EQ(MyCrypto::hash(), "");
+  fake->signInError = "offline";
+  Start();
+  Frames(2);
+  engine::Assets::SetRoot(std::filesystem::path(SIRENS_SOURCE_DIR) / "assets");
+  engine::BuildSettings::Reload();
+  EXPECT_EQ(engine::ReadWholeFile(GameFile()), before);
+  EXPECT_EQ(engine::ReadWholeFile(savefile::BackupOf(GameFile())), backupBefore);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(engine::Device::PersistentDataPath()))
+    EXPECT_EQ(entry.path().string().find(".unreadable-"), std::string::npos) << entry.path();
+  EXPECT_TRUE(log.Contains("No save passphrase"));
 }
 
 TEST_F(DataManagerTest, StoresGoToTheFileAndThePlayersNode) {
