@@ -1,16 +1,51 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace engine {
 
 namespace {
-std::filesystem::path& RootPath() {
-  static std::filesystem::path root = std::filesystem::path(SIRENS_SOURCE_DIR) / "assets";
-  return root;
+constexpr const char* kMarkerFile = "BuildSettings.json";
+
+struct Location {
+  std::filesystem::path root;
+  std::string notFound;  // where it was looked for, when not found
+};
+
+bool HoldsAssets(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(folder / kMarkerFile, ec);
 }
+
+// The assets travel with the program, so a moved or installed game finds its own.
+Location Locate() {
+  if (const char* variable = std::getenv("SIRENS_ASSETS"); variable && *variable) {
+    if (HoldsAssets(variable)) return {variable, ""};
+    return {"", std::string("SIRENS_ASSETS is ") + variable + ", which holds no " + kMarkerFile};
+  }
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {"", "the program's own path is unknown; set SIRENS_ASSETS"};
+  const std::filesystem::path folder = program.parent_path();
+  const std::filesystem::path candidates[] = {folder / "assets", folder.parent_path() / "assets",
+                                              folder.parent_path() / "share/sirens/assets"};
+  std::string looked;
+  for (const auto& candidate : candidates) {
+    if (HoldsAssets(candidate)) return {candidate.lexically_normal(), ""};
+    looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+  }
+  return {"", "looked in " + looked + "; set SIRENS_ASSETS to the assets folder"};
+}
+
+Location& Current() {
+  static Location location = Locate();
+  return location;
+}
+
+const std::filesystem::path& RootPath() { return Current().root; }
 
 // Line and column (both from 1) of a byte offset.
 std::string Position(const std::string& text, size_t byte) {
@@ -28,11 +63,13 @@ std::string Position(const std::string& text, size_t byte) {
 }  // namespace
 
 void Assets::SetRoot(std::filesystem::path root) {
-  RootPath() = std::move(root);
+  Current() = {std::move(root), ""};
   Clear();
 }
 
 const std::filesystem::path& Assets::Root() { return RootPath(); }
+
+const std::string& Assets::NotFoundReason() { return Current().notFound; }
 
 std::string Assets::Normalise(const std::string& path) {
   std::string p = path;
@@ -46,10 +83,14 @@ std::filesystem::path Assets::FileOf(const std::string& path) {
 }
 
 bool Assets::Exists(const std::string& path) {
-  return std::filesystem::is_regular_file(FileOf(path));
+  return !RootPath().empty() && std::filesystem::is_regular_file(FileOf(path));
 }
 
 nlohmann::json Assets::ReadJson(const std::string& path) {
+  // Never a path relative to wherever the program was started.
+  if (RootPath().empty())
+    throw AssetError("asset " + Normalise(path) + ": the game's assets were not found (" +
+                     NotFoundReason() + ")");
   const std::filesystem::path file = FileOf(path);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AssetError("asset " + file.string() + ": file not found");
@@ -66,6 +107,7 @@ nlohmann::json Assets::ReadJson(const std::string& path) {
 
 std::vector<std::string> Assets::List(const std::string& folder) {
   std::vector<std::string> names;
+  if (RootPath().empty()) return names;
   const std::filesystem::path dir = RootPath() / Normalise(folder);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec))

@@ -25,15 +25,20 @@ class AssetError : public std::runtime_error {
 // `void from_json(const nlohmann::json&, T&)`.
 class Assets {
  public:
-  // The folder that holds the definitions (default: the source tree's assets/).
+  // The folder that holds the definitions. By default it is found at start: $SIRENS_ASSETS
+  // when set, else the first of <program's folder>/assets, <program's folder>/../assets (the
+  // build tree's programs in subfolders) and <program's folder>/../share/sirens/assets (an
+  // installed game) that holds "BuildSettings.json". Empty when none does.
   static void SetRoot(std::filesystem::path root);
   static const std::filesystem::path& Root();
+  // Why the root is empty: where the assets were looked for. Empty when they were found.
+  static const std::string& NotFoundReason();
 
   // The file of a path: "AbilityItems/ShieldAbilityItem" ->
   // <root>/AbilityItems/ShieldAbilityItem.json
   static std::filesystem::path FileOf(const std::string& path);
   static bool Exists(const std::string& path);
-  // Parses one file; throws AssetError.
+  // Parses one file; throws AssetError (also when no assets folder was found).
   static nlohmann::json ReadJson(const std::string& path);
   // The asset paths of a folder's files, in file-name order.
   static std::vector<std::string> List(const std::string& folder);

@@ -69,3 +69,14 @@ TEST_F(AssetsTest, BadAssetsGiveClearErrors) {
     }
   }
 }
+
+// A game that found no assets folder never reads a file relative to where it was started.
+TEST_F(AssetsTest, WithoutAnAssetsFolderNothingIsReadFromTheCurrentFolder) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root);  // holds Gadgets/a_first.json
+  engine::Assets::SetRoot({});
+  EXPECT_FALSE(engine::Assets::Exists("Gadgets/a_first"));
+  EXPECT_TRUE(engine::Assets::List("Gadgets").empty());
+  EXPECT_THROW(engine::Assets::ReadJson("Gadgets/a_first"), engine::AssetError);
+  std::filesystem::current_path(cwd);
+}
