@@ -10,6 +10,8 @@ namespace app {
 // The flags of the sirens executable.
 struct CommandLine {
   bool help = false;
+  bool version = false;
+  bool verbose = false;  // log every line (default: warnings and errors, repeats held back)
   bool headless = false;
   bool printSave = false;  // print the decrypted game data and exit
   int frames = 0;          // run this many frames, then exit (headless: of an empty scene)
@@ -39,9 +41,9 @@ struct CommandLine {
   std::optional<std::string> server;  // root address of the game's server (http or https)
 };
 
-// Parses argv; on a bad flag returns nothing and sets `error`.
+// Parses argv; on a bad flag returns nothing and sets `error` to one line.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace app

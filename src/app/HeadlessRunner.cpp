@@ -1,7 +1,5 @@
 #include "app/HeadlessRunner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Interrupt.h"
 #include "car/Health.h"
 #include "content/Bots.h"
 #include "content/Scenes.h"
@@ -21,8 +20,7 @@
 #include "pickups/CoinScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/device/Device.h"
-#include "platform/device/Settings.h"
+#include "platform/device/Application.h"
 #include "platform/ui/Button.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
@@ -107,15 +105,7 @@ std::string FormatSummary(const std::vector<RoundResult>& rounds) {
 }
 
 HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders) {
-  if (ownFolders) {
-    static int runs = 0;
-    m_folder = std::filesystem::temp_directory_path() /
-               fmt::format("sirens-headless-{}-{}", static_cast<long>(getpid()), runs++);
-    std::filesystem::remove_all(m_folder);
-    engine::Device::SetConfigFolder(m_folder / "config");
-    engine::Device::SetPersistentDataPath(m_folder / "data");
-    engine::Settings::Reload();
-  }
+  if (ownFolders) m_profile = std::make_unique<TemporaryProfile>();
   engine::Random::InitState(seed);
   m_engine = std::make_unique<engine::Engine>();
   m_bot = content::MakeBot(bot, seed);
@@ -128,10 +118,9 @@ HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, 
   Frame();  // the spawner starts and brings the menu car
 }
 
-HeadlessRunner::~HeadlessRunner() {
-  m_engine.reset();
-  if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-}
+HeadlessRunner::~HeadlessRunner() { m_engine.reset(); }
+
+void HeadlessRunner::Quit() { engine::Application::AnnounceQuit(); }
 
 // The save data loads before the game scene, as the boot scene does it. The loading waits on
 // the data folder's worker thread, so it runs in frames of zero length: however many it takes,
@@ -140,7 +129,7 @@ void HeadlessRunner::LoadData() {
   m_engine->LoadSceneImmediately("Scenes/Empty");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (DataManager::Instance() && !DataManager::Instance()->gameData &&
-         std::chrono::steady_clock::now() < deadline) {
+         std::chrono::steady_clock::now() < deadline && !Interrupt::Requested()) {
     m_engine->Frame(0.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -152,7 +141,7 @@ void HeadlessRunner::LoadData() {
 }
 
 bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
-  for (double t = 0; t < maxSeconds; t += kFrameTime) {
+  for (double t = 0; t < maxSeconds && !Interrupt::Requested(); t += kFrameTime) {
     if (condition()) return true;
     Frame();
   }
@@ -178,10 +167,14 @@ RoundResult HeadlessRunner::PlayRound() {
   RoundCounters counters;  // from the press on: nothing of the previous round counts
   PressPlayOrReplay();
   const double start = engine::Time::time;
-  while (!counters.dead && !GameIsOver() && engine::Time::time - start < m_roundTimeLimit) Frame();
+  while (!counters.dead && !GameIsOver() && engine::Time::time - start < m_roundTimeLimit &&
+         !Interrupt::Requested())
+    Frame();
   RoundResult result;
   result.index = m_rounds;
   result.seconds = engine::Time::time - start;
+  result.interrupted = !counters.dead && !GameIsOver() && Interrupt::Requested();
+  if (result.interrupted) return result;
   if (!counters.dead && !GameIsOver()) WreckPlayersCar();  // the time limit: end as a crash does
   if (!GameIsOver() && GameController::instance) GameController::instance->GameOver(false);
   result.score = ScoreManager::Score;
@@ -207,17 +200,19 @@ uint64_t HeadlessRunner::StateHash() const {
 
 int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops,
                       bool ownFolders) {
-  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   HeadlessRunner runner(seed, bot, cops, ownFolders);
   std::printf("%s\n", runner.profileLine().c_str());
   std::vector<RoundResult> results;
-  for (int i = 0; i < rounds; ++i) {
-    results.push_back(runner.PlayRound());
-    std::printf("%s\n", FormatRound(results.back()).c_str());
+  for (int i = 0; i < rounds && !Interrupt::Requested(); ++i) {
+    const RoundResult result = runner.PlayRound();
+    if (result.interrupted) break;
+    results.push_back(result);
+    std::printf("%s\n", FormatRound(result).c_str());
     std::fflush(stdout);
   }
   std::printf("%s\n", FormatSummary(results).c_str());
-  return 0;
+  runner.Quit();
+  return Interrupt::Requested() ? kInterruptedExitCode : 0;
 }
 
 }  // namespace app

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/TemporaryProfile.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 
@@ -20,6 +20,7 @@ struct RoundResult {
   int copsDestroyed = 0;
   int coins = 0;
   int gems = 0;
+  bool interrupted = false;  // Ctrl-C came before the round ended: it does not count
 };
 
 std::string FormatRound(const RoundResult& r);
@@ -34,8 +35,8 @@ class HeadlessRunner {
   static constexpr double kMaxRoundSeconds = 600.0;
 
   // `cops` >= 0 holds the police count at that many. Unless `ownFolders` is false (the caller
-  // chose the folders), settings and saves go to a fresh temporary folder, so that bot rounds
-  // never touch a player's saves and every run starts as a new player.
+  // chose the folders), settings and saves go to a temporary profile, so that bot rounds never
+  // touch a player's saves and every run starts as a new player.
   HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders = true);
   ~HeadlessRunner();
 
@@ -50,6 +51,8 @@ class HeadlessRunner {
   const std::string& profileLine() const { return m_profileLine; }
   // One frame at the fixed frame time.
   void Frame() { m_engine->Frame(kFrameTime); }
+  // The program ends: the game stores what it keeps (the application's quit).
+  void Quit();
 
  private:
   bool WaitFor(bool (*condition)(), double maxSeconds);
@@ -57,14 +60,15 @@ class HeadlessRunner {
   void PressPlayOrReplay();
 
   double m_roundTimeLimit = kMaxRoundSeconds;
-  std::filesystem::path m_folder;              // the temporary folder, removed at the end
-  std::unique_ptr<engine::InputSource> m_bot;  // outlives the engine that reads it
+  std::unique_ptr<TemporaryProfile> m_profile;  // outlives the engine that writes into it
+  std::unique_ptr<engine::InputSource> m_bot;   // outlives the engine that reads it
   std::unique_ptr<engine::Engine> m_engine;
   int m_rounds = 0;
   std::string m_profileLine = "profile unavailable";
 };
 
-// Runs `rounds` rounds and prints a line for each and a summary; returns the exit code.
+// Runs `rounds` rounds and prints a line for each and a summary; returns the exit code. Ctrl-C
+// ends the run early with the summary of the rounds played (exit code 130).
 int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops, bool ownFolders);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,15 +8,21 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/Installation.h"
+#include "app/Interrupt.h"
 #include "app/SaveTools.h"
+#include "app/TemporaryProfile.h"
 #include "content/BootScene.h"
 #include "content/Bots.h"
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Application.h"
 #include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "platform/ui/Button.h"
 #include "round/RoundManager.h"
 
@@ -28,17 +35,21 @@ namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
+// The folders were chosen by main (a temporary profile unless the flags name them).
 int RunHeadless(const app::CommandLine& cl) {
+  app::Interrupt::Install();
   if (cl.rounds > 0)
-    return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops,
-                                  !cl.configDir && !cl.dataDir);
+    return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops, /*ownFolders=*/false);
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");
   std::printf("%s\n", app::LoadProfileLine(engine).c_str());
-  for (int i = 0; i < cl.frames; ++i) engine.Frame(kHeadlessFrameTime);
-  std::printf("frames=%d game_time=%.3f\n", cl.frames, engine::Time::time);
-  return 0;
+  int frames = 0;
+  for (; frames < cl.frames && !app::Interrupt::Requested(); ++frames)
+    engine.Frame(kHeadlessFrameTime);
+  std::printf("frames=%d game_time=%.3f\n", frames, engine::Time::time);
+  engine::Application::AnnounceQuit();
+  return app::Interrupt::Requested() ? app::kInterruptedExitCode : 0;
 }
 
 #ifdef SIRENS_HAS_DESKTOP
@@ -65,6 +76,14 @@ int RunWindowed(const app::CommandLine& cl) {
   std::stable_sort(options.screenshots.begin(), options.screenshots.end(),
                    [](const auto& a, const auto& b) { return a.at < b.at; });
   options.fixedStep = !options.screenshots.empty();
+  // Pictures need no screen: they may be drawn offscreen where there is none.
+  options.allowOffscreen = !options.screenshots.empty();
+  options.maxFrameRate = engine::Settings::GetInt("MaxFrameRate", 0);
+  options.icon = engine::Assets::Root() / "Icons/sirens.png";
+  // SDL turns Ctrl-C and SIGTERM into a quit, which closes the game as the window's close button
+  // does; it takes only signals left at their default, which a shell's background job is not.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   engine::desktop::DesktopApp app(options);
   std::string error;
   if (!app.Open(error)) {
@@ -109,26 +128,52 @@ int RunWindowed(const app::CommandLine& cl) {
   };
   std::unique_ptr<engine::InputSource> bot;
   if (cl.botGiven) bot = content::MakeBot(cl.bot, cl.seed);
-  return app.Run(engine, bot.get());
+  const int status = app.Run(engine, bot.get());
+  engine::Application::AnnounceQuit();  // the window closed, or Ctrl-C
+  return status;
 }
 #endif
 
-}  // namespace
+// Default: warnings and errors, each distinct line at most once a second; --verbose: all.
+// The player's own runs also keep every line in $XDG_STATE_HOME/sirens/sirens.log.
+void ConfigureLog(const app::CommandLine& cl, bool logToFile) {
+  engine::Log::SetMinimumLevel(cl.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  engine::Log::SetRepeatInterval(cl.verbose ? 0.0 : 1.0);
+  std::string error;
+  if (logToFile && !engine::Log::OpenFile(engine::Device::StateFolder() / "sirens.log",
+                                          engine::LogLevel::Info, error))
+    engine::Log::Warning("No log file: " + error);
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string error;
   const auto cl = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
-    std::fprintf(stderr, "sirens: %s\n%s", error.c_str(), app::UsageText());
+    std::fprintf(stderr, "sirens: %s; see sirens --help\n", error.c_str());
     return 2;
   }
   if (cl->help) {
     std::printf("Sirens %s, an arcade car chase.\n%s", engine::Device::ApplicationVersion().c_str(),
-                app::UsageText());
+                app::UsageText().c_str());
     return 0;
   }
+  if (cl->version) {
+    std::printf("sirens %s\n", engine::Device::ApplicationVersion().c_str());
+    return 0;
+  }
+  // Runs nobody plays keep their settings and saves apart from the player's.
+  const bool unattended = cl->headless || cl->botGiven || !cl->screenshots.empty();
+  const bool ownProfile = !unattended || cl->printSave;
+  ConfigureLog(*cl, !unattended && !cl->printSave);
+  if (!app::CheckInstallation(error)) {
+    std::fprintf(stderr, "sirens: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<app::TemporaryProfile> profile;
+  if (!ownProfile) profile = std::make_unique<app::TemporaryProfile>();
   if (cl->configDir) engine::Device::SetConfigFolder(*cl->configDir);
   if (cl->dataDir) engine::Device::SetPersistentDataPath(*cl->dataDir);
+  engine::Settings::Reload();
   if (cl->server) engine::Online::SetServerAddress(*cl->server);
   if (cl->printSave) return app::PrintSave();
   if (cl->headless) return RunHeadless(*cl);
@@ -138,4 +183,15 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "sirens: built without the window; use --headless\n");
   return 1;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {  // a missing or broken asset, a folder that cannot be made
+    std::fprintf(stderr, "sirens: %s\n", e.what());
+    return 1;
+  }
 }

@@ -5,6 +5,7 @@
 #include "car/Health.h"
 #include "data/DataManager.h"
 #include "data/PlayerDataManager.h"
+#include "platform/device/Application.h"
 #include "platform/device/Device.h"
 #include "platform/online/Online.h"
 #include "round/RoundData.h"
@@ -17,9 +18,20 @@ void GameController::Awake() {
   m_IsPlaying = false;
 }
 
-void GameController::OnEnable() { Health::onPlayerDeath.Add(this, &GameController::RoundOver); }
+void GameController::OnEnable() {
+  Health::onPlayerDeath.Add(this, &GameController::RoundOver);
+  engine::Application::quitting.Add(this, &GameController::OnApplicationQuit);
+}
 
-void GameController::OnDisable() { Health::onPlayerDeath.Remove(this, &GameController::RoundOver); }
+void GameController::OnDisable() {
+  Health::onPlayerDeath.Remove(this, &GameController::RoundOver);
+  engine::Application::quitting.Remove(this, &GameController::OnApplicationQuit);
+}
+
+void GameController::OnApplicationQuit() {
+  // Quitting before the save data has loaded leaves the files as they are.
+  if (DataManager::Instance() && DataManager::Instance()->gameData) DataManager::SaveState();
+}
 
 void GameController::OnDestroy() { FirstWins::OnDestroy(); }
 

@@ -46,6 +46,8 @@ class GameController : public flow::FirstWins<GameController> {
   void GoMainMenu();
   void GoToGarageShop();
   void ContinueRound();
+  // The program is ending: the garage, the abilities and the balances are stored.
+  void OnApplicationQuit();
   // The continue popup's answer; not routed from any popup yet.
   void ContinuePopupUI_OnContinueRound(bool cont);
 

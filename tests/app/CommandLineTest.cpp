@@ -73,3 +73,29 @@ TEST(CommandLine, ServerAddress) {
   EXPECT_FALSE(app::ParseCommandLine({"--server", "127.0.0.1:8787"}, error));
   EXPECT_NE(error.find("--server"), std::string::npos);
 }
+
+TEST(CommandLine, ValuesMayFollowAnEqualsSignAndMistakesSayWhatIsWrong) {
+  std::string error;
+  const auto cl = app::ParseCommandLine(
+      {"--headless", "--rounds=3", "--seed=9", "--bot=idle", "--data-dir=/tmp/x y", "--verbose"},
+      error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->rounds, 3);
+  EXPECT_EQ(cl->seed, 9u);
+  EXPECT_EQ(cl->bot, "idle");
+  EXPECT_EQ(cl->dataDir, "/tmp/x y");
+  EXPECT_TRUE(cl->verbose);
+  EXPECT_TRUE(app::ParseCommandLine({"--version"}, error)->version);
+
+  EXPECT_FALSE(app::ParseCommandLine({"--seed", "-5"}, error));
+  EXPECT_EQ(error, "--seed needs a whole number from 0 to 2^64-1, got '-5'");
+  EXPECT_FALSE(app::ParseCommandLine({"--headless", "--round", "3"}, error));
+  EXPECT_EQ(error, "unknown flag '--round'");
+}
+
+TEST(CommandLine, HelpListsEveryFlag) {
+  const std::string help = app::UsageText();
+  for (const char* flag : {"--headless", "--rounds N", "--seed S", "--screenshot PATH", "--version",
+                           "--verbose", "--data-dir DIR"})
+    EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}

@@ -5,9 +5,12 @@
 #include "car/AICarController.h"
 #include "car/Health.h"
 #include "content/Bots.h"
+#include "data/DataManager.h"
+#include "data/GameData.h"
 #include "flow/GameController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -184,4 +187,21 @@ TEST(HeadlessRunner, ABotOnAnyScreenSeesTheInterfaceLaidOutForIt) {
     EXPECT_NEAR(panel.min.y + panel.size.y / 2, h / 2, 1.0f) << "centred";
     runner.engine().SetInputSource(nullptr);
   }
+}
+
+// Closing the window or Ctrl-C stores the game data, mid-round too.
+TEST(HeadlessRunner, QuittingStoresTheGameData) {
+  engine::LogCapture quiet;
+  app::HeadlessRunner runner(2, "simple", 0);
+  runner.StartRound();
+  for (int i = 0; i < 60; ++i) runner.Frame();
+  ASSERT_TRUE(GameController::instance->IsPlaying());
+  DataManager::Instance()->gameData->playerData.currency = 4321;  // changed, not yet stored
+  const std::filesystem::path file =
+      engine::Device::PersistentDataPath().string() + DataManager::kDefaultFileName;
+  std::filesystem::remove(file);
+  runner.Quit();
+  const auto stored = GameData::ReadFromFile(file);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->playerData.currency, 4321);
 }

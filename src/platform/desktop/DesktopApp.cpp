@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr const char* kFullscreenSetting = PlayerOptions::kFullscreen;
 constexpr float kRumbleSeconds = 0.2f;
+constexpr int kFallbackFrameRate = 60;  // when the display does not say its refresh rate
 
 // CPU time of every thread of the process (the software renderer's too), in milliseconds.
 double ProcessCpuMs() {
@@ -53,10 +55,19 @@ DesktopApp::~DesktopApp() {
 bool DesktopApp::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
+    error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
   }
   m_sdlStarted = true;
+  // Without a display SDL falls back to drivers that show nothing: a game nobody sees.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !m_options.allowOffscreen) {
+    const char* display = std::getenv("DISPLAY");
+    error = std::string("cannot open a display (DISPLAY is ") +
+            (display && *display ? std::string("'") + display + "'" : "not set") +
+            "); start the game from a desktop session, or use --headless";
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -73,6 +84,7 @@ bool DesktopApp::Open(std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  SetWindowIcon();
   m_context = SDL_GL_CreateContext(m_window);
   if (!m_context) {
     error = std::string("cannot get OpenGL 3.3: ") + SDL_GetError();
@@ -111,6 +123,33 @@ void DesktopApp::UpdateScreenSize() {
   if (m_sizedInput) m_sizedInput->SetScreen(m_pixelWidth, m_pixelHeight);
   Input::state().screenWidth = m_pixelWidth;
   Input::state().screenHeight = m_pixelHeight;
+}
+
+void DesktopApp::SetWindowIcon() {
+  if (m_options.icon.empty()) return;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  std::string error;
+  if (!ReadPng(m_options.icon, width, height, rgba, error)) {
+    Log::Warning("<DesktopApp>: no window icon: " + error);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(m_window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
+
+Uint64 DesktopApp::MinimumFrameTicks() const {
+  if (!m_options.vsync || m_options.fixedStep || m_options.maxFrameRate < 0) return 0;
+  int rate = m_options.maxFrameRate;
+  SDL_DisplayMode mode{};
+  if (rate == 0)
+    rate = SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0
+               ? mode.refresh_rate
+               : kFallbackFrameRate;
+  return SDL_GetPerformanceFrequency() / static_cast<Uint64>(rate);
 }
 
 void DesktopApp::SetPaused(bool paused) {
@@ -361,7 +400,9 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   int frames = 0, exitCode = 0;
   size_t nextShot = 0;
+  const Uint64 minimumFrameTicks = MinimumFrameTicks();
   for (bool quit = false; !quit;) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     HandleEvents(quit);
     if (Application::TakeQuitRequest()) quit = true;
     if (Application::TakePauseRequest()) SetPaused(true);
@@ -397,6 +438,12 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
     }
     lastCpuMs = cpuMs;
     if (m_options.maxFrames > 0 && frames >= m_options.maxFrames) quit = true;
+    // Where vsync holds the loop, what is left is under a millisecond and nothing waits.
+    const Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
+    if (spent < minimumFrameTicks) {
+      const Uint64 leftMs = (minimumFrameTicks - spent) * 1000 / SDL_GetPerformanceFrequency();
+      if (leftMs >= 1) SDL_Delay(static_cast<Uint32>(leftMs));
+    }
   }
   if (m_options.printStats) PrintStats();
   engine.SetBackend(nullptr);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,14 @@ struct DesktopOptions {
   float renderScale = 1.0f;
   // Print frame times and draw calls when stopping.
   bool printStats = false;
+  // Run on SDL's offscreen driver when there is no display (pictures only); otherwise no
+  // display is an error.
+  bool allowOffscreen = false;
+  // With vsync asked for, frames never come faster than this many a second, for displays where
+  // vsync has no effect: 0 means the display's refresh rate (60 when unknown), below 0 no cap.
+  int maxFrameRate = 0;
+  // The window's icon (a PNG); none when empty or unreadable.
+  std::filesystem::path icon;
 };
 
 // The windowed game: an SDL2 window with an OpenGL 3.3 core context, the renderer, the widget
@@ -86,6 +95,9 @@ class DesktopApp : private FrameBackend {
   void ChoosePause(UiView::PauseChoice choice, bool& quit);
   void ApplyDisplaySettings();
   void UpdateScreenSize();
+  void SetWindowIcon();
+  // The shortest time between frames in performance-counter ticks (0: no cap).
+  Uint64 MinimumFrameTicks() const;
   void PrintStats() const;
 
   DesktopOptions m_options;

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "platform/core/Event.h"
+
 namespace engine {
 
 // Requests from the game to the program around it: the menu's QUIT and the round's pause
 // button. The windowed backend answers them between frames; without a window they are kept
-// and ignored.
+// and ignored. And the other way round, the program's word that it is ending.
 class Application {
  public:
+  // Raised once when the program is about to end (the window closed, QUIT, Ctrl-C, the end of
+  // an unattended run), while the scene and its objects still exist.
+  static inline Event<> quitting;
+  static void AnnounceQuit() { quitting.Raise(); }
+
   static void Quit() { s_quit = true; }
   static void Pause() { s_pause = true; }
   // Whether a request came since the last call (the backend's, once per frame).
