@@ -98,7 +98,9 @@ void ArenaManager::LayOutAround(const engine::Vec3& point) {
 
 void ArenaManager::Update() {
   if (!PlayerReference) {
-    engine::Log::Error("<ArenaManager2> PlayerReference is null!");
+    // Between a wreck and the next car there is no player for a while: worth a warning, not
+    // an error, and the log shows a line repeated every frame once a second.
+    engine::Log::Warning("<ArenaManager2> PlayerReference is null!");
     ResetArena();
     PlayerReference = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
   }

@@ -79,11 +79,12 @@ TEST_F(ArenaManagerTest, ARestartLaysTheGridAroundTheOriginAndANewCarAroundItsel
   ExpectFullGridAround({300, 0, 0});
 }
 
-TEST_F(ArenaManagerTest, WithoutAPlayerTheErrorIsLoggedAndTheGridSitsAtTheOrigin) {
+TEST_F(ArenaManagerTest, WithoutAPlayerAWarningIsLoggedAndTheGridSitsAtTheOrigin) {
   DriveTo({0, 0, 60});
   engine::Destroy(player);
   engine::LogCapture log;
   Frames(3);
   EXPECT_EQ(log.Count("<ArenaManager2> PlayerReference is null!"), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PlayerReference is null!"));
   ExpectFullGridAround(Vec3(0));
 }
