@@ -43,8 +43,8 @@ const char* ServerUsageText() {
     Declare(flags, unused);
     return "Usage: sirens-server [--port N] [--bind ADDR] [--db PATH]\n"
            "       sirens-server set-blacklist JSON [--db PATH]\n"
-           "  set-blacklist           replace BlacklistedVersions with a JSON array of version\n"
-           "                          texts, for example '[\"1.0.4\"]', and exit\n" +
+           "  set-blacklist         replace BlacklistedVersions with a JSON array of version\n"
+           "                        texts, for example '[\"1.0.4\"]', and exit\n" +
            flags.Help();
   }();
   return text.c_str();
