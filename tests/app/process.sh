@@ -5,6 +5,7 @@
 #   process.sh SIRENS_BINARY
 set -euo pipefail
 sirens=$(realpath "$1")
+xvfb=$(realpath "$(dirname "$0")/../xvfb.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -94,7 +95,7 @@ env DISPLAY=:9999 timeout 30 "$sirens" --frames 100 >/dev/null 2>&1 || rc=$?
 [ "$rc" -ne 0 ] && [ "$rc" -ne 124 ] || fail "a wrong DISPLAY: exit code $rc"
 
 # --- the window (under Xvfb): bot runs leave the profile alone, closing it stores the game ---
-if ! command -v xvfb-run >/dev/null; then
+if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is not installed (scripts/setup installs it): the window's checks skipped"
   [ "$status" -eq 0 ] && exit 77
   exit "$status"
@@ -102,14 +103,14 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # display and GL drivers
 rm -rf "$HOME" && mkdir -p "$HOME"
-xvfb-run -a -s "-screen 0 1280x720x24" "$sirens" --size 640x360 --bot simple \
+"$xvfb" 1280x720x24 "$sirens" --size 640x360 --bot simple \
   --screenshot "$work/shot.png" --at 2 >/dev/null 2>&1 || fail "a screenshot run failed"
 home_is_empty || fail "a bot run wrote into the home: $(find "$HOME" -path '*sirens*')"
 tmp_is_empty || fail "a bot run left its temporary profile: $(ls "$TMPDIR")"
 
 # The player's own run (its folders named), closed by Ctrl-C in the middle of a round.
 rm -rf "$data"
-xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'timeout 120 "$1" --size 640x360 --no-intro --data-dir "$2" \
+"$xvfb" 1280x720x24 sh -c 'timeout 120 "$1" --size 640x360 --no-intro --data-dir "$2" \
   --config-dir "$3" >/dev/null 2>&1 & echo $! >"$4"; wait' sh "$sirens" "$data" \
   "$work/config" "$work/window.pid" &
 runner=$!

@@ -22,7 +22,7 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
 # Under the sanitizers: the display and GL drivers keep allocations until exit (D-Bus, Mesa's
 # compiled shaders); the unit tests check our own code for leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb-run -a -s "-screen 0 1280x720x24" "$sirens" --size 1280x720 --bot simple \
+"$(dirname "$0")/../xvfb.sh" 1280x720x24 "$sirens" --size 1280x720 --bot simple \
   --screenshot "$early" --at 3 --screenshot "$later" --at 8 \
   --config-dir "$out/config" --data-dir "$out/data"
 

@@ -11,4 +11,4 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy
 # The display and GL drivers keep allocations until exit; the unit tests check our own code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-exec xvfb-run -a -s "-screen 0 ${SIRENS_XVFB_SCREEN:-640x360x24}" "$@"
+exec "$(dirname "$0")/../xvfb.sh" "${SIRENS_XVFB_SCREEN:-640x360x24}" "$@"

@@ -24,6 +24,9 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr const char* kFullscreenSetting = PlayerOptions::kFullscreen;
 constexpr float kRumbleSeconds = 0.2f;
 constexpr int kFallbackFrameRate = 60;  // when the display does not say its refresh rate
+// A display that is named but refuses the connection (a busy server) gets this many tries.
+constexpr int kDisplayAttempts = 5;
+constexpr Uint32 kDisplayRetryMs = 200;
 
 // CPU time of every thread of the process (the software renderer's too), in milliseconds.
 double ProcessCpuMs() {
@@ -52,22 +55,32 @@ DesktopApp::~DesktopApp() {
   if (m_sdlStarted) SDL_Quit();
 }
 
+bool DesktopApp::StartVideo(std::string& error) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool displayNamed = (display && *display) || (wayland && *wayland);
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+      error = std::string("cannot open a display: ") + SDL_GetError();
+      return false;
+    }
+    m_sdlStarted = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (m_options.allowOffscreen || (driver != "offscreen" && driver != "dummy")) return true;
+    SDL_Quit();
+    m_sdlStarted = false;
+    if (!displayNamed || attempt == kDisplayAttempts) break;
+    SDL_Delay(kDisplayRetryMs);
+  }
+  error = std::string("cannot open a display (DISPLAY is ") +
+          (display && *display ? std::string("'") + display + "'" : "not set") +
+          "); start the game from a desktop session, or use --headless";
+  return false;
+}
+
 bool DesktopApp::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open a display: ") + SDL_GetError();
-    return false;
-  }
-  m_sdlStarted = true;
-  // Without a display SDL falls back to drivers that show nothing: a game nobody sees.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy") && !m_options.allowOffscreen) {
-    const char* display = std::getenv("DISPLAY");
-    error = std::string("cannot open a display (DISPLAY is ") +
-            (display && *display ? std::string("'") + display + "'" : "not set") +
-            "); start the game from a desktop session, or use --headless";
-    return false;
-  }
+  if (!StartVideo(error)) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

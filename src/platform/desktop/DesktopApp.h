@@ -94,6 +94,9 @@ class DesktopApp : private FrameBackend {
   void TogglePause();
   void ChoosePause(UiView::PauseChoice choice, bool& quit);
   void ApplyDisplaySettings();
+  // SDL on a real display. Without one SDL falls back to drivers that show nothing (a game
+  // nobody sees): that is an error unless the options allow it.
+  bool StartVideo(std::string& error);
   void UpdateScreenSize();
   void SetWindowIcon();
   // The shortest time between frames in performance-counter ticks (0: no cap).
