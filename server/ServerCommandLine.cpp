@@ -17,13 +17,20 @@ bool IsVersionList(const nlohmann::json& value) {
 }  // namespace
 
 const char* ServerUsageText() {
-  return "Usage: sirens-server [--port N] [--bind ADDR] [--db PATH]\n"
+  return "Usage: sirens-server [--port N] [--bind ADDR] [--db PATH] [--trusted-proxy ADDR]...\n"
          "       sirens-server set-blacklist JSON [--db PATH]\n"
+         "       sirens-server prune-boards DAYS [--db PATH]\n"
          "  --port N         listen on port N (default 8787)\n"
          "  --bind ADDR      listen on address ADDR (default 127.0.0.1)\n"
          "  --db PATH        the SQLite file of the database (default sirens-server.sqlite)\n"
+         "  --trusted-proxy ADDR\n"
+         "                   a proxy in front of the server (repeatable): only its requests\n"
+         "                   have their client address taken from X-Forwarded-For\n"
+         "  --version        print the version and exit\n"
          "  set-blacklist    replace BlacklistedVersions with a JSON array of version texts,\n"
-         "                   for example '[\"1.0.4\"]', and exit\n";
+         "                   for example '[\"1.0.4\"]', and exit\n"
+         "  prune-boards     remove the day and month leaderboards that ended more than DAYS\n"
+         "                   days ago, and exit\n";
 }
 
 std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::string>& args,
@@ -42,6 +49,16 @@ std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::s
     }
     cl.blacklist = list.dump();
     i = 2;
+  } else if (!args.empty() && args[0] == "prune-boards") {
+    int days = -1;
+    const std::string text = args.size() > 1 ? args[1] : "";
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), days);
+    if (ec != std::errc() || end != text.data() + text.size() || days < 0) {
+      error = "prune-boards needs a number of days (0 or more), got '" + text + "'";
+      return std::nullopt;
+    }
+    cl.pruneDays = days;
+    i = 2;
   }
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -49,7 +66,11 @@ std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::s
       cl.help = true;
       continue;
     }
-    if (a != "--port" && a != "--bind" && a != "--db") {
+    if (a == "--version") {
+      cl.version = true;
+      continue;
+    }
+    if (a != "--port" && a != "--bind" && a != "--db" && a != "--trusted-proxy") {
       error = "unknown flag '" + a + "'";
       return std::nullopt;
     }
@@ -66,6 +87,8 @@ std::optional<ServerCommandLine> ParseServerCommandLine(const std::vector<std::s
       }
     } else if (a == "--bind") {
       cl.bind = v;
+    } else if (a == "--trusted-proxy") {
+      cl.trustedProxies.insert(v);
     } else {
       cl.db = v;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/online/DatabasePath.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/DatabasePath.h"
+#include "platform/online/store/SqliteTree.h"
 
 namespace server {
 
@@ -22,8 +24,12 @@ struct TaggedValue {
 };
 
 struct StoreWrite {
-  bool written = false;  // false: the node's tag no longer matched
-  TaggedValue current;   // the value now stored (the new one, or the one that was found)
+  // 200 written; 412 the node's tag no longer matched; 400, 403 or 409 an entry rule refused the
+  // value; 413 the player's node would grow beyond its quota.
+  int status = 200;
+  std::string error;
+  TaggedValue current;  // the value now stored (the new one, or the one that was found)
+  bool written() const { return status == 200; }
 };
 
 struct NewUser {
@@ -32,8 +38,9 @@ struct NewUser {
 };
 
 // The server's storage: the JSON tree in one SQLite file plus the anonymous accounts, whose
-// bearer tokens are kept only as SHA-256 digests. Safe to use from the HTTP worker threads (one
-// connection, one request at a time). Throws engine::DatabaseError when storage fails.
+// bearer tokens are kept only as SHA-256 digests. Safe to use from many threads: each call takes
+// a connection of its own from a pool, so reads run side by side (the file is in WAL mode) and
+// writes queue in SQLite's lock. Throws engine::DatabaseError when storage fails.
 class ServerStore {
  public:
   explicit ServerStore(const std::filesystem::path& file);
@@ -42,18 +49,31 @@ class ServerStore {
   std::vector<std::pair<std::string, nlohmann::json>> ReadOrdered(const engine::DatabasePath& path,
                                                                   const std::string& child,
                                                                   size_t limit);
-  // Replaces the node; with `ifMatch`, only while the node's tag still equals it.
+  // Replaces the node under the entry rules and the player's quota; with `ifMatch`, only while
+  // the node's tag still equals it. The operators' writes skip the quota.
   StoreWrite Write(const engine::DatabasePath& path, const nlohmann::json& value,
                    const std::optional<std::string>& ifMatch = std::nullopt);
 
   NewUser CreateUser();
   std::optional<std::string> UserOfToken(const std::string& token);
 
+  // Removes the day and month leaderboards that ended more than `maxAgeDays` before `today`;
+  // returns their keys.
+  std::vector<std::string> PruneBoards(int maxAgeDays, std::chrono::sys_days today);
+  // Whether storage answers (a trivial read).
+  bool Reachable();
+
   static std::string TagOf(const nlohmann::json& value);
 
  private:
-  std::mutex m_mutex;
-  engine::SqliteTree m_tree;  // guarded by m_mutex
+  // A connection of the pool for the duration of one call.
+  class Lease;
+  std::unique_ptr<engine::SqliteTree> Take();
+  void Give(std::unique_ptr<engine::SqliteTree> tree);
+
+  std::filesystem::path m_file;
+  std::mutex m_poolMutex;
+  std::vector<std::unique_ptr<engine::SqliteTree>> m_idle;  // guarded by m_poolMutex
 };
 
 }  // namespace server

@@ -141,7 +141,9 @@ TEST_F(HttpApiTest, TokensAreNeitherLoggedNorStoredInTheClear) {
 }
 
 TEST(HttpApiSignInTest, NewAccountsPerAddressAreLimited) {
-  TestServer limited(TestFolder(), 3);
+  server::HttpApi::Options options;
+  options.signInsPerMinute = 3;
+  TestServer limited(TestFolder(), options);
   httplib::Client client(limited.address());
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(SignIn(client).token.empty());
   const auto refused = client.Post("/auth/anonymous", "", "application/json");

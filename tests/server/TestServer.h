@@ -16,8 +16,7 @@
 // keeps its log lines for assertions.
 class TestServer {
  public:
-  explicit TestServer(const std::filesystem::path& folder,
-                      size_t signInsPerMinute = server::HttpApi::kDefaultSignInsPerMinute)
+  explicit TestServer(const std::filesystem::path& folder, server::HttpApi::Options options = {})
       : m_file(folder / "server.sqlite"),
         m_store((std::filesystem::remove_all(folder), std::filesystem::create_directories(folder),
                  m_file)),
@@ -27,7 +26,7 @@ class TestServer {
               std::lock_guard<std::mutex> lock(m_logMutex);
               m_log.push_back(line);
             },
-            signInsPerMinute) {
+            std::move(options)) {
     m_port = m_api.Bind("127.0.0.1", 0);
     EXPECT_GT(m_port, 0);
     m_thread = std::thread([this] { m_api.Listen(); });

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "EngineFixture.h"
-#include "platform/online/DatabasePath.h"
 #include "platform/online/EmbeddedDatabase.h"
 #include "platform/online/FakeHostedDatabase.h"
 #include "platform/online/Online.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/DatabasePath.h"
+#include "platform/online/store/SqliteTree.h"
 
 using engine::DatabasePath;
 using nlohmann::json;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/online/DatabasePath.h"
+#include "platform/online/store/DatabasePath.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,6 +48,13 @@ class SqliteTree {
   // write transaction. Returns the committed value, or nothing when aborted.
   using Update = std::function<std::optional<nlohmann::json>(const nlohmann::json& current)>;
   std::optional<nlohmann::json> Transaction(const DatabasePath& path, const Update& update);
+
+  // The keys of the node's children, in key order, without reading their values.
+  std::vector<std::string> ChildKeys(const DatabasePath& path);
+  // The bytes the node takes in storage (its leaves' paths and values), and what a value would
+  // take at a path.
+  size_t StoredBytes(const DatabasePath& path);
+  static size_t StoredBytesOf(const DatabasePath& path, const nlohmann::json& value);
 
   // Small per-installation facts (the anonymous identity).
   std::optional<std::string> Meta(const std::string& key);

@@ -1,4 +1,4 @@
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +17,10 @@ class SqliteTree::Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  Statement& Reset() {
+    sqlite3_reset(m_statement);
+    return *this;
+  }
   Statement& Bind(int index, const std::string& text) {
     sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
@@ -214,6 +218,48 @@ std::vector<std::pair<std::string, nlohmann::json>> SqliteTree::OrderedChildren(
   if (children.size() > limit)
     children.erase(children.begin(), children.end() - static_cast<std::ptrdiff_t>(limit));
   return children;
+}
+
+std::vector<std::string> SqliteTree::ChildKeys(const DatabasePath& path) {
+  const std::string prefix = path.Encoded() + "/";
+  Statement next(m_db,
+                 "SELECT path FROM nodes WHERE path > ?1 AND path < ?2 ORDER BY path LIMIT 1");
+  std::vector<std::string> keys;
+  std::string after = prefix;
+  while (true) {
+    next.Reset().Bind(1, after).Bind(2, RangeEnd(path.Encoded()));
+    if (!next.Step()) return keys;
+    const std::string leaf = next.Text(0);
+    const size_t slash = leaf.find('/', prefix.size());
+    keys.push_back(leaf.substr(prefix.size(), slash - prefix.size()));
+    after = prefix + keys.back() + "0";  // past every leaf of that child
+  }
+}
+
+size_t SqliteTree::StoredBytes(const DatabasePath& path) {
+  const std::string base = path.Encoded();
+  Statement sum(m_db,
+                "SELECT COALESCE(SUM(LENGTH(CAST(path AS BLOB)) + LENGTH(CAST(value AS BLOB))), 0) "
+                "FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)");
+  sum.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base));
+  sum.Step();
+  return static_cast<size_t>(std::stoull(sum.Text(0)));
+}
+
+size_t SqliteTree::StoredBytesOf(const DatabasePath& path, const nlohmann::json& value) {
+  size_t bytes = 0;
+  const std::function<void(size_t, const nlohmann::json&)> add = [&](size_t pathBytes,
+                                                                     const nlohmann::json& v) {
+    if (v.is_object()) {
+      for (const auto& [key, child] : v.items()) add(pathBytes + 1 + key.size(), child);
+    } else if (v.is_array()) {
+      for (size_t i = 0; i < v.size(); ++i) add(pathBytes + 1 + std::to_string(i).size(), v[i]);
+    } else if (!v.is_null()) {
+      bytes += pathBytes + v.dump().size();
+    }
+  };
+  add(path.Encoded().size(), value);
+  return bytes;
 }
 
 std::optional<std::string> SqliteTree::Meta(const std::string& key) {
