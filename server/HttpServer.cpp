@@ -24,6 +24,7 @@ namespace {
 // sends, so that the client reads the answer before the connection closes.
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr size_t kLingerBytes = 4 << 20;
+constexpr size_t kFirstReadBytes = 16 << 10;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -113,23 +114,24 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
  private:
   const HttpLimits& limits() const { return m_impl.limits; }
 
+  // Waits (up to the idle time) for the first byte of the next request; from then on, the whole
+  // request must arrive within the deadline.
   void ReadHeader() {
+    if (m_buffer.size() > 0) return StartRequest();  // pipelined: it has begun already
+    m_stream.expires_after(limits().idleTimeout);
+    m_stream.async_read_some(m_buffer.prepare(kFirstReadBytes),
+                             [self = shared_from_this()](beast::error_code error, size_t bytes) {
+                               if (error) return self->Fail(error);
+                               self->m_buffer.commit(bytes);
+                               self->StartRequest();
+                             });
+  }
+
+  void StartRequest() {
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(limits().maxHeaderBytes));
     m_parser->body_limit(limits().maxBodyBytes);
-    // Waiting for the first byte of a request may take the idle time; the whole request must
-    // then arrive within the deadline.
-    m_stream.expires_after(m_buffer.size() > 0 ? limits().requestDeadline : limits().idleTimeout);
-    http::async_read_some(m_stream, m_buffer, *m_parser,
-                          [self = shared_from_this()](beast::error_code error, size_t) {
-                            self->OnFirstBytes(error);
-                          });
-  }
-
-  void OnFirstBytes(beast::error_code error) {
-    if (error) return Fail(error);
     m_stream.expires_after(limits().requestDeadline);
-    if (m_parser->is_header_done()) return OnHeader({});
     http::async_read_header(
         m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](beast::error_code e, size_t) { self->OnHeader(e); });

@@ -35,6 +35,10 @@ TEST(AccessRulesTest, PlayersOwnTheirNodeLeaderboardsArePublicTheRestIsDenied) {
       {Access::Write, "Highscores/AllTime", alice, json{{"alice", entry}}, 403},
       {Access::Write, "Highscores/Forever/alice", alice, entry, 403},
       {Access::Write, "Highscores/2024-13/alice", alice, entry, 403},
+      {Access::Write, "Highscores/2024-2-31/alice", alice, entry, 403},
+      {Access::Write, "Highscores/2023-2-29/alice", alice, entry, 403},
+      {Access::Write, "Highscores/2024-2-29/alice", alice, entry, 200},
+      {Access::Write, "Highscores/0000-1/alice", alice, entry, 403},
       {Access::Write, "Highscores/AllTime/alice", alice, nullptr, 400},
       {Access::Write, "Highscores/AllTime/alice", alice, json{{"name", "Z"}}, 400},
       {Access::Write, "Highscores/AllTime/alice", alice,
@@ -69,11 +73,49 @@ TEST(AccessRulesTest, PlayersOwnTheirNodeLeaderboardsArePublicTheRestIsDenied) {
   }
 }
 
-TEST(AccessRulesTest, NamesAreBoundedInCharactersNotBytes) {
-  // 64 characters of two bytes each are fine; 65 are not.
-  std::string name;
-  for (int i = 0; i < 64; ++i) name += "ö";
-  EXPECT_TRUE(engine::IsLeaderboardEntry({{"name", name}, {"highscore", 0}}));
-  EXPECT_FALSE(engine::IsLeaderboardEntry({{"name", name + "ö"}, {"highscore", 0}}));
-  EXPECT_TRUE(engine::IsLeaderboardEntry({{"name", " "}, {"highscore", 2147483647}}));
+TEST(AccessRulesTest, NicknamesAreCountedAsTheEditorCountsAndHoldNoControls) {
+  // The nickname editor counts UTF-16 units: "ö" is one, "😀" two.
+  const auto times = [](const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    std::string name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {times("ö", 64), true},
+      {times("ö", 65), false},
+      {times("😀", 32), true},
+      {times("😀", 32) + "a", false},
+      {" ", true},
+      {"Zoë 2", true},
+      {"", false},
+      {std::string(1, '\0'), false},
+      {"\n", false},
+      {"a\tb", false},
+      {"\xc2\x85", false},         // NEL, a C1 control
+      {"\xe2\x80\xae", false},     // right-to-left override
+      {"abc\xe2\x81\xa6", false},  // left-to-right isolate
+      {"\xff", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::IsNickname(c.name), c.valid)
+        << json(c.name).dump(-1, ' ', true, json::error_handler_t::replace);
+    EXPECT_EQ(engine::IsLeaderboardEntry({{"name", c.name}, {"highscore", 1}}), c.valid);
+  }
+}
+
+TEST(AccessRulesTest, AnEntryNeverGoesDownAndBoardsHoldOnlyEntries) {
+  const auto at = [](const char* p) { return *engine::DatabasePath::Parse(p); };
+  const json high = {{"name", "A"}, {"highscore", 50}};
+  const json low = {{"name", "B"}, {"highscore", 40}};
+  EXPECT_EQ(engine::CheckEntry(at("Highscores/AllTime/a"), nullptr, low).status, 200);
+  EXPECT_EQ(engine::CheckEntry(at("Highscores/AllTime/a"), low, high).status, 200);
+  EXPECT_EQ(engine::CheckEntry(at("Highscores/AllTime/a"), high, low).status, 409);
+  EXPECT_EQ(engine::CheckEntry(at("Highscores/AllTime/a"), high, nullptr).status, 400);
+  EXPECT_EQ(engine::CheckEntry(at("Highscores/AllTime"), nullptr, {{"a", high}}).status, 403);
+  EXPECT_EQ(engine::CheckEntry(at("Highscores/2024-2-30/a"), nullptr, high).status, 403);
+  EXPECT_EQ(engine::CheckEntry(at("Players/a/GameData"), nullptr, {{"any", 1}}).status, 200);
 }

@@ -49,7 +49,8 @@ class SqliteTree {
   using Update = std::function<std::optional<nlohmann::json>(const nlohmann::json& current)>;
   std::optional<nlohmann::json> Transaction(const DatabasePath& path, const Update& update);
 
-  // The keys of the node's children, in key order, without reading their values.
+  // The keys of the node's children (in the order of their storage keys), without reading their
+  // values.
   std::vector<std::string> ChildKeys(const DatabasePath& path);
   // The bytes the node takes in storage (its leaves' paths and values), and what a value would
   // take at a path.
