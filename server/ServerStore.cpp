@@ -67,61 +67,29 @@ std::optional<std::chrono::sys_days> LastDayOfBoard(const std::string& key) {
 }
 }  // namespace
 
-class ServerStore::Lease {
- public:
-  explicit Lease(ServerStore& store) : m_store(store), m_tree(store.Take()) {}
-  ~Lease() { m_store.Give(std::move(m_tree)); }
-  Lease(const Lease&) = delete;
-  Lease& operator=(const Lease&) = delete;
-  engine::SqliteTree& operator*() { return *m_tree; }
-  engine::SqliteTree* operator->() { return m_tree.get(); }
-
- private:
-  ServerStore& m_store;
-  std::unique_ptr<engine::SqliteTree> m_tree;
-};
-
-ServerStore::ServerStore(const std::filesystem::path& file) : m_file(file) {
-  Give(Take());  // opens the file (and creates its tables) now, so that a bad path fails here
-}
-
-std::unique_ptr<engine::SqliteTree> ServerStore::Take() {
-  {
-    std::lock_guard<std::mutex> lock(m_poolMutex);
-    if (!m_idle.empty()) {
-      auto tree = std::move(m_idle.back());
-      m_idle.pop_back();
-      return tree;
-    }
-  }
-  return std::make_unique<engine::SqliteTree>(m_file);
-}
-
-void ServerStore::Give(std::unique_ptr<engine::SqliteTree> tree) {
-  std::lock_guard<std::mutex> lock(m_poolMutex);
-  m_idle.push_back(std::move(tree));
-}
+ServerStore::ServerStore(const std::string& db) : m_backend(StoreBackend::Open(db)) {}
 
 std::string ServerStore::TagOf(const nlohmann::json& value) {
   return Sha256Hex(value.dump()).substr(0, 32);
 }
 
 TaggedValue ServerStore::Read(const engine::DatabasePath& path) {
-  Lease tree(*this);
-  nlohmann::json value = tree->Get(path);
+  nlohmann::json value = m_backend->Get(path);
   std::string tag = TagOf(value);
   return {std::move(value), std::move(tag)};
 }
 
 std::vector<std::pair<std::string, nlohmann::json>> ServerStore::ReadOrdered(
     const engine::DatabasePath& path, const std::string& child, size_t limit) {
-  Lease tree(*this);
-  return tree->OrderedChildren(path, child, limit);
+  const auto& segments = path.segments();
+  // Boards hold only valid entries (the entry rules), so their order by score is the index's.
+  if (segments.size() == 2 && segments[0] == "Highscores" && child == "highscore")
+    return m_backend->TopEntries(segments[1], limit);
+  return m_backend->OrderedChildren(path, child, limit);
 }
 
 StoreWrite ServerStore::Write(const engine::DatabasePath& path, const nlohmann::json& value,
                               const std::optional<std::string>& ifMatch) {
-  Lease tree(*this);
   StoreWrite result;
   auto refuse = [&](int status, std::string error, const nlohmann::json& current) {
     result.status = status;
@@ -129,22 +97,27 @@ StoreWrite ServerStore::Write(const engine::DatabasePath& path, const nlohmann::
     result.current = {current, TagOf(current)};
     return std::nullopt;
   };
-  tree->Transaction(path, [&](const nlohmann::json& current) -> std::optional<nlohmann::json> {
-    if (ifMatch && *ifMatch != TagOf(current)) return refuse(412, "the node has changed", current);
-    if (const engine::Verdict entry = engine::CheckEntry(path, current, value); !entry.allowed())
-      return refuse(entry.status, entry.error, current);
-    if (const auto player = engine::PlayerNodeOf(path)) {
-      const size_t after = tree->StoredBytes(*player) - tree->StoredBytes(path) +
-                           engine::SqliteTree::StoredBytesOf(path, value);
-      if (after > engine::kMaxPlayerNodeBytes)
-        return refuse(413, "a player's data may take at most 256 KiB", current);
-    }
-    return value;
-  });
+  m_backend->Transaction(
+      path,
+      [&](const nlohmann::json& current,
+          const StoreBackend::StoredBytes& storedBytes) -> std::optional<nlohmann::json> {
+        if (ifMatch && *ifMatch != TagOf(current))
+          return refuse(412, "the node has changed", current);
+        if (const engine::Verdict entry = engine::CheckEntry(path, current, value);
+            !entry.allowed())
+          return refuse(entry.status, entry.error, current);
+        if (const auto player = engine::PlayerNodeOf(path)) {
+          const size_t after = storedBytes(*player) - storedBytes(path) +
+                               engine::SqliteTree::StoredBytesOf(path, value);
+          if (after > engine::kMaxPlayerNodeBytes)
+            return refuse(413, "a player's data may take at most 256 KiB", current);
+        }
+        return value;
+      });
   // Stored values read back normalised (no nulls, no empty containers), so the tag is taken
   // from what a read would return.
   if (result.written()) {
-    nlohmann::json stored = tree->Get(path);
+    nlohmann::json stored = m_backend->Get(path);
     std::string tag = TagOf(stored);
     result.current = {std::move(stored), std::move(tag)};
   }
@@ -156,22 +129,19 @@ NewUser ServerStore::CreateUser() {
                  const auto bytes = RandomBytes(kTokenBytes);
                  return Hex(bytes.data(), bytes.size());
                }()};
-  Lease tree(*this);
-  tree->SetMeta(kTokenKeyPrefix + Sha256Hex(user.token), user.userId);
+  m_backend->SetMeta(kTokenKeyPrefix + Sha256Hex(user.token), user.userId);
   return user;
 }
 
 std::optional<std::string> ServerStore::UserOfToken(const std::string& token) {
   if (token.empty()) return std::nullopt;
   const std::string key = kTokenKeyPrefix + Sha256Hex(token);
-  Lease tree(*this);
-  return tree->Meta(key);
+  return m_backend->Meta(key);
 }
 
 bool ServerStore::Reachable() {
   try {
-    Lease tree(*this);
-    tree->Meta("");
+    m_backend->Meta("");
     return true;
   } catch (const std::exception&) {
     return false;
@@ -182,12 +152,14 @@ std::vector<std::string> ServerStore::PruneBoards(int maxAgeDays, std::chrono::s
   using namespace std::chrono;
   const auto boards = *engine::DatabasePath::Parse("Highscores");
   const sys_days oldest = today - days(maxAgeDays);
-  Lease tree(*this);
   std::vector<std::string> pruned;
-  for (const std::string& key : tree->ChildKeys(boards)) {
+  for (const std::string& key : m_backend->ChildKeys(boards)) {
     const auto lastDay = LastDayOfBoard(key);
     if (!lastDay || *lastDay >= oldest) continue;
-    tree->Set(boards.Child(key), nullptr);
+    m_backend->Transaction(boards.Child(key),
+                           [](const nlohmann::json&, const StoreBackend::StoredBytes&) {
+                             return std::optional<nlohmann::json>(nullptr);
+                           });
     pruned.push_back(key);
   }
   return pruned;

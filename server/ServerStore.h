@@ -13,6 +13,7 @@
 
 #include "platform/online/store/DatabasePath.h"
 #include "platform/online/store/SqliteTree.h"
+#include "server/StoreBackend.h"
 
 namespace server {
 
@@ -37,13 +38,13 @@ struct NewUser {
   std::string token;  // handed to the client once; only its digest is kept
 };
 
-// The server's storage: the JSON tree in one SQLite file plus the anonymous accounts, whose
-// bearer tokens are kept only as SHA-256 digests. Safe to use from many threads: each call takes
-// a connection of its own from a pool, so reads run side by side (the file is in WAL mode) and
-// writes queue in SQLite's lock. Throws engine::DatabaseError when storage fails.
+// The server's storage: the JSON tree plus the anonymous accounts, whose bearer tokens are kept
+// only as SHA-256 digests, in SQLite or PostgreSQL (see StoreBackend). Safe to use from many
+// threads; reads run side by side. Throws engine::DatabaseError when storage fails.
 class ServerStore {
  public:
-  explicit ServerStore(const std::filesystem::path& file);
+  // A SQLite file, or a "postgresql://" address.
+  explicit ServerStore(const std::string& db);
 
   TaggedValue Read(const engine::DatabasePath& path);
   std::vector<std::pair<std::string, nlohmann::json>> ReadOrdered(const engine::DatabasePath& path,
@@ -66,14 +67,7 @@ class ServerStore {
   static std::string TagOf(const nlohmann::json& value);
 
  private:
-  // A connection of the pool for the duration of one call.
-  class Lease;
-  std::unique_ptr<engine::SqliteTree> Take();
-  void Give(std::unique_ptr<engine::SqliteTree> tree);
-
-  std::filesystem::path m_file;
-  std::mutex m_poolMutex;
-  std::vector<std::unique_ptr<engine::SqliteTree>> m_idle;  // guarded by m_poolMutex
+  std::unique_ptr<StoreBackend> m_backend;
 };
 
 }  // namespace server

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
+#include "platform/online/store/TreeLeaves.h"
 
 namespace engine {
 
@@ -37,6 +37,7 @@ class SqliteTree::Statement {
     while (Step()) {
     }
   }
+  int Columns() const { return sqlite3_column_count(m_statement); }
   std::string Text(int column) const {
     const auto* text = sqlite3_column_text(m_statement, column);
     return text ? std::string(reinterpret_cast<const char*>(text),
@@ -49,46 +50,7 @@ class SqliteTree::Statement {
   sqlite3_stmt* m_statement = nullptr;
 };
 
-namespace {
-
-// The key range of a node's descendants: '0' is the character after '/'.
-std::string RangeEnd(const std::string& encodedPath) { return encodedPath + "0"; }
-
-// Objects whose keys are exactly 0..n-1 become arrays, as they were written.
-nlohmann::json RestoreArrays(nlohmann::json value) {
-  if (!value.is_object()) return value;
-  for (auto& [key, child] : value.items()) child = RestoreArrays(std::move(child));
-  std::vector<nlohmann::json> items(value.size());
-  for (const auto& [key, child] : value.items()) {
-    size_t index = 0;
-    const bool digits =
-        !key.empty() && key.size() < 10 &&
-        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        (key == "0" || key[0] != '0');
-    if (!digits || (index = std::stoul(key)) >= items.size()) return value;
-    items[index] = child;
-  }
-  return nlohmann::json(std::move(items));
-}
-
-// Rank of a value's kind in the child ordering.
-int KindRank(const nlohmann::json* v) {
-  if (!v || v->is_null()) return 0;
-  if (v->is_boolean()) return v->get<bool>() ? 2 : 1;
-  if (v->is_number()) return 3;
-  if (v->is_string()) return 4;
-  return 5;
-}
-
-bool OrderedBefore(const nlohmann::json* a, const nlohmann::json* b) {
-  const int ra = KindRank(a), rb = KindRank(b);
-  if (ra != rb) return ra < rb;
-  if (ra == 3) return a->get<double>() < b->get<double>();
-  if (ra == 4) return a->get<std::string>() < b->get<std::string>();
-  return false;
-}
-
-}  // namespace
+using treeleaves::RangeEnd;
 
 SqliteTree::SqliteTree(const std::filesystem::path& file) {
   if (file != ":memory:" && file.has_parent_path())
@@ -124,39 +86,17 @@ nlohmann::json SqliteTree::Get(const DatabasePath& path) {
                    "SELECT path, value FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3) "
                    "ORDER BY path");
   select.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base));
-  nlohmann::json tree;
-  while (select.Step()) {
-    const std::string leafPath = select.Text(0);
-    nlohmann::json leaf = nlohmann::json::parse(select.Text(1));
-    if (leafPath == base) return leaf;  // the node itself is a leaf
-    nlohmann::json* node = &tree;
-    size_t start = base.size() + 1;
-    while (true) {
-      const size_t slash = leafPath.find('/', start);
-      const std::string key = leafPath.substr(start, slash - start);
-      if (!node->is_object()) *node = nlohmann::json::object();
-      node = &(*node)[key];
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
-    *node = std::move(leaf);
-  }
-  return RestoreArrays(std::move(tree));
+  treeleaves::Assembler node(base);
+  while (select.Step()) node.Add(select.Text(0), select.Text(1));
+  return node.Finish();
 }
 
 void SqliteTree::WriteLeaves(const std::string& encodedPath, const nlohmann::json& value) {
-  if (value.is_null()) return;
-  if (value.is_object()) {
-    for (const auto& [key, child] : value.items()) WriteLeaves(encodedPath + "/" + key, child);
-    return;
-  }
-  if (value.is_array()) {
-    for (size_t i = 0; i < value.size(); ++i)
-      WriteLeaves(encodedPath + "/" + std::to_string(i), value[i]);
-    return;
-  }
   Statement insert(m_db, "INSERT OR REPLACE INTO nodes (path, value) VALUES (?1, ?2)");
-  insert.Bind(1, encodedPath).Bind(2, value.dump()).Run();
+  treeleaves::ForEachLeaf(encodedPath, value,
+                          [&](const std::string& path, const std::string& json) {
+                            insert.Reset().Bind(1, path).Bind(2, json).Run();
+                          });
 }
 
 void SqliteTree::SetWithinTransaction(const DatabasePath& path, const nlohmann::json& value) {
@@ -196,28 +136,7 @@ std::optional<nlohmann::json> SqliteTree::Transaction(const DatabasePath& path,
 
 std::vector<std::pair<std::string, nlohmann::json>> SqliteTree::OrderedChildren(
     const DatabasePath& path, const std::string& child, size_t limit) {
-  const nlohmann::json node = Get(path);
-  std::vector<std::pair<std::string, nlohmann::json>> children;
-  if (node.is_object()) {
-    for (const auto& [key, value] : node.items()) children.emplace_back(key, value);
-  } else if (node.is_array()) {
-    for (size_t i = 0; i < node.size(); ++i) children.emplace_back(std::to_string(i), node[i]);
-  }
-  auto orderValue = [&](const nlohmann::json& v) -> const nlohmann::json* {
-    if (!v.is_object()) return nullptr;
-    const auto it = v.find(child);
-    return it == v.end() ? nullptr : &*it;
-  };
-  std::stable_sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
-    const auto* va = orderValue(a.second);
-    const auto* vb = orderValue(b.second);
-    if (OrderedBefore(va, vb)) return true;
-    if (OrderedBefore(vb, va)) return false;
-    return a.first < b.first;
-  });
-  if (children.size() > limit)
-    children.erase(children.begin(), children.end() - static_cast<std::ptrdiff_t>(limit));
-  return children;
+  return treeleaves::OrderedChildren(Get(path), child, limit);
 }
 
 std::vector<std::string> SqliteTree::ChildKeys(const DatabasePath& path) {
@@ -260,6 +179,21 @@ size_t SqliteTree::StoredBytesOf(const DatabasePath& path, const nlohmann::json&
   };
   add(path.Encoded().size(), value);
   return bytes;
+}
+
+std::vector<std::vector<std::string>> SqliteTree::Query(
+    const char* sql, const std::vector<std::string>& parameters) {
+  Statement statement(m_db, sql);
+  for (size_t i = 0; i < parameters.size(); ++i)
+    statement.Bind(static_cast<int>(i + 1), parameters[i]);
+  std::vector<std::vector<std::string>> rows;
+  while (statement.Step()) {
+    std::vector<std::string> row;
+    for (int column = 0; column < statement.Columns(); ++column)
+      row.push_back(statement.Text(column));
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 std::optional<std::string> SqliteTree::Meta(const std::string& key) {

@@ -57,6 +57,12 @@ class SqliteTree {
   size_t StoredBytes(const DatabasePath& path);
   static size_t StoredBytesOf(const DatabasePath& path, const nlohmann::json& value);
 
+  // Runs one statement of the program's own text (never outside text) with text parameters
+  // ?1, ?2, ... and returns its rows as texts: for tables that a user of the tree keeps beside
+  // it in the same file and transactions.
+  std::vector<std::vector<std::string>> Query(const char* sql,
+                                              const std::vector<std::string>& parameters = {});
+
   // Small per-installation facts (the anonymous identity).
   std::optional<std::string> Meta(const std::string& key);
   void SetMeta(const std::string& key, const std::string& value);
