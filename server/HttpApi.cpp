@@ -122,7 +122,10 @@ bool HttpApi::TakeSignIn(const std::string& address) {
   auto forget = [&](std::deque<Clock::time_point>& times) {
     while (!times.empty() && times.front() < minuteAgo) times.pop_front();
   };
-  if (m_recentSignIns.size() > kMaxTrackedAddresses) {
+  // Past many addresses, the quiet ones are forgotten, at most once a second (not per sign-in).
+  if (m_recentSignIns.size() > kMaxTrackedAddresses &&
+      now - m_lastForgotten > std::chrono::seconds(1)) {
+    m_lastForgotten = now;
     for (auto it = m_recentSignIns.begin(); it != m_recentSignIns.end();) {
       forget(it->second);
       it = it->second.empty() ? m_recentSignIns.erase(it) : std::next(it);

@@ -88,7 +88,8 @@ class HttpApi {
   Metrics m_metrics;
   std::mutex m_signInMutex;
   std::map<std::string, std::deque<std::chrono::steady_clock::time_point>>
-      m_recentSignIns;  // guarded by m_signInMutex
+      m_recentSignIns;                                    // guarded by m_signInMutex
+  std::chrono::steady_clock::time_point m_lastForgotten;  // guarded by m_signInMutex
   HttpServer m_server;  // last: it stops before the members its handlers use go
 };
 

@@ -23,22 +23,42 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores (board TEXT COLLATE \"C\" NOT NULL, id TEXT COLLATE \"C\" "
     "NOT NULL, score BIGINT NOT NULL, PRIMARY KEY (board, id));"
     "CREATE INDEX IF NOT EXISTS scores_by_score ON scores (board, score, id);";
+constexpr size_t kLeavesPerInsert = 1000;
 // The advisory lock that serialises creating the schema.
 constexpr long long kSchemaLock = 0x5173656e73;
 
 // Writers lock the first two levels of the path: shared above, exclusive at the deepest of them,
-// so that two writes conflict exactly when one's subtree holds the other's (to that depth).
+// so that two writes conflict exactly when one's subtree holds the other's (to that depth). One
+// statement takes them in order, from the top.
 void LockFor(pqxx::work& work, const DatabasePath& path) {
   const auto& segments = path.segments();
   const size_t depth = std::min<size_t>(segments.size(), 2);
-  std::string prefix;
+  std::string sql = "SELECT ";
+  std::vector<std::string> prefixes;
+  std::string prefix = "tree:";
   for (size_t level = 0; level <= depth; ++level) {
-    const char* lock = level == depth
-                           ? "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"
-                           : "SELECT pg_advisory_xact_lock_shared(hashtextextended($1, 0))";
-    work.exec_params(lock, "tree:" + prefix);
+    prefixes.push_back(prefix);
+    if (level > 0) sql += ", ";
+    sql += level == depth ? "pg_advisory_xact_lock" : "pg_advisory_xact_lock_shared";
+    sql += "(hashtextextended($" + std::to_string(level + 1) + ", 0))";
     if (level < segments.size()) prefix += "/" + segments[level];
   }
+  work.exec_params(sql, pqxx::prepare::make_dynamic_params(prefixes));
+}
+
+// "$first, $first+1, ..." for `count` parameters, grouped `perGroup` to a parenthesis when
+// that is above 1.
+std::string Placeholders(size_t count, size_t perGroup = 1) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    const bool opens = perGroup > 1 && i % perGroup == 0;
+    const bool closes = perGroup > 1 && i % perGroup == perGroup - 1;
+    if (i > 0) out += ", ";
+    if (opens) out += "(";
+    out += "$" + std::to_string(i + 1);
+    if (closes) out += ")";
+  }
+  return out;
 }
 
 template <typename Transaction>
@@ -69,15 +89,30 @@ void SetIn(pqxx::work& work, const DatabasePath& path, const nlohmann::json& val
   work.exec_params("DELETE FROM nodes WHERE path = $1 OR (path > $2 AND path < $3)", base,
                    base + "/", RangeEnd(base));
   // A leaf above the node would hide it: a write below a value replaces that value.
+  std::vector<std::string> ancestors;
   std::string ancestor;
   for (size_t i = 0; i + 1 < path.segments().size(); ++i) {
     ancestor += "/" + path.segments()[i];
-    work.exec_params("DELETE FROM nodes WHERE path = $1", ancestor);
+    ancestors.push_back(ancestor);
   }
-  engine::treeleaves::ForEachLeaf(
-      base, value, [&](const std::string& leaf, const std::string& json) {
-        work.exec_params("INSERT INTO nodes (path, value) VALUES ($1, $2)", leaf, json);
-      });
+  if (!ancestors.empty())
+    work.exec_params("DELETE FROM nodes WHERE path IN (" + Placeholders(ancestors.size()) + ")",
+                     pqxx::prepare::make_dynamic_params(ancestors));
+  // The leaves a batch to a statement (pairs of parameters, well below PostgreSQL's limit).
+  std::vector<std::string> leaves;
+  const auto insert = [&] {
+    if (leaves.empty()) return;
+    work.exec_params("INSERT INTO nodes (path, value) VALUES " + Placeholders(leaves.size(), 2),
+                     pqxx::prepare::make_dynamic_params(leaves));
+    leaves.clear();
+  };
+  engine::treeleaves::ForEachLeaf(base, value,
+                                  [&](const std::string& leaf, const std::string& json) {
+                                    leaves.push_back(leaf);
+                                    leaves.push_back(json);
+                                    if (leaves.size() >= 2 * kLeavesPerInsert) insert();
+                                  });
+  insert();
 }
 
 void ApplyScores(pqxx::work& work, const ScoreChange& change) {
@@ -91,6 +126,7 @@ void ApplyScores(pqxx::work& work, const ScoreChange& change) {
       work.exec_params("DELETE FROM scores WHERE board = $1", change.board);
       break;
     case ScoreChange::Scope::Entry:
+      if (!change.rows.empty()) break;  // the upsert below replaces the entry's row
       work.exec_params("DELETE FROM scores WHERE board = $1 AND id = $2", change.board, change.id);
       break;
   }

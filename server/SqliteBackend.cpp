@@ -27,6 +27,7 @@ void ApplyScores(SqliteTree& tree, const ScoreChange& change) {
       tree.Query("DELETE FROM scores WHERE board = ?1", {change.board});
       break;
     case ScoreChange::Scope::Entry:
+      if (!change.rows.empty()) break;  // the insert below replaces the entry's row
       tree.Query("DELETE FROM scores WHERE board = ?1 AND id = ?2", {change.board, change.id});
       break;
   }
