@@ -56,7 +56,90 @@ std::optional<std::map<std::string, std::string>> QueryOf(std::string_view text)
   }
   return query;
 }
+using Parser = http::request_parser<http::string_body>;
+
+// The status that refuses a request whose header has been read, or 0 to go on.
+int HeaderRefusal(const Parser& parser, const HttpLimits& limits) {
+  const auto& header = parser.get();
+  if (static_cast<size_t>(std::distance(header.begin(), header.end())) > limits.maxHeaderFields)
+    return 431;
+  if (const auto coding = header[http::field::content_encoding];
+      !coding.empty() && !beast::iequals(coding, "identity"))
+    return 415;
+  return 0;
+}
+
+// The status that answers a broken read, or 0 when the client went away or took too long and
+// is just dropped.
+int ReadRefusal(beast::error_code error) {
+  if (error == http::error::header_limit) return 431;
+  if (error == http::error::body_limit) return 413;
+  if (error == beast::error::timeout || error == http::error::end_of_stream ||
+      error == asio::error::eof || error == asio::error::connection_reset ||
+      error == asio::error::operation_aborted || error == http::error::partial_message)
+    return 0;
+  return 400;
+}
+
+void Configure(Parser& parser, const HttpLimits& limits) {
+  parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+  parser.body_limit(limits.maxBodyBytes);
+}
+
+// The handler's view of a parsed message; false when its target is not a decodable path.
+bool Translate(http::request<http::string_body>& message, const std::string& peer,
+               HttpRequest& request) {
+  request.method = std::string(message.method_string());
+  const std::string_view target(message.target().data(), message.target().size());
+  if (target.empty() || target.front() != '/') return false;
+  const size_t question = target.find('?');
+  auto path = PercentDecoded(target.substr(0, question), false);
+  if (!path) return false;
+  request.path = std::move(*path);
+  if (question != std::string_view::npos) {
+    auto query = QueryOf(target.substr(question + 1));
+    if (!query) return false;
+    request.query = std::move(*query);
+  }
+  for (const auto& field : message)
+    request.headers.emplace(
+        Lower(std::string_view(field.name_string().data(), field.name_string().size())),
+        std::string(field.value()));
+  request.body = std::move(message.body());
+  request.peer = peer;
+  return true;
+}
 }  // namespace
+
+std::optional<HttpRequest> ParseHttpRequest(std::string_view bytes, const HttpLimits& limits,
+                                            int& refusal) {
+  refusal = 0;
+  Parser parser;
+  Configure(parser, limits);
+  parser.eager(true);
+  beast::error_code error;
+  while (!bytes.empty() && !parser.is_done()) {
+    const bool hadHeader = parser.is_header_done();
+    const size_t used = parser.put(asio::buffer(bytes.data(), bytes.size()), error);
+    if (error == http::error::need_more) break;
+    if (error) {
+      refusal = ReadRefusal(error);
+      return std::nullopt;
+    }
+    if (!hadHeader && parser.is_header_done() && (refusal = HeaderRefusal(parser, limits)) != 0)
+      return std::nullopt;
+    bytes.remove_prefix(used);
+    if (used == 0) break;
+  }
+  if (!parser.is_done()) return std::nullopt;
+  auto message = parser.release();
+  HttpRequest request;
+  if (!Translate(message, "127.0.0.1", request)) {
+    refusal = 400;
+    return std::nullopt;
+  }
+  return request;
+}
 
 std::optional<std::string> PercentDecoded(std::string_view text, bool plusIsSpace) {
   std::string out;
@@ -129,8 +212,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
 
   void StartRequest() {
     m_parser.emplace();
-    m_parser->header_limit(static_cast<std::uint32_t>(limits().maxHeaderBytes));
-    m_parser->body_limit(limits().maxBodyBytes);
+    Configure(*m_parser, limits());
     m_stream.expires_after(limits().requestDeadline);
     http::async_read_header(
         m_stream, m_buffer, *m_parser,
@@ -156,7 +238,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     m_stream.expires_never();  // the handler's time is not the client's
     auto message = m_parser->release();
     HttpRequest request;
-    if (!Translate(message, request)) return Refuse(400);
+    if (!Translate(message, m_peer, request)) return Refuse(400);
     const bool keepAlive = message.keep_alive();
     asio::post(m_impl.handlers,
                [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
@@ -168,37 +250,10 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
                });
   }
 
-  bool Translate(http::request<http::string_body>& message, HttpRequest& request) {
-    request.method = std::string(message.method_string());
-    const std::string_view target(message.target().data(), message.target().size());
-    if (target.empty() || target.front() != '/') return false;
-    const size_t question = target.find('?');
-    auto path = PercentDecoded(target.substr(0, question), false);
-    if (!path) return false;
-    request.path = std::move(*path);
-    if (question != std::string_view::npos) {
-      auto query = QueryOf(target.substr(question + 1));
-      if (!query) return false;
-      request.query = std::move(*query);
-    }
-    for (const auto& field : message)
-      request.headers.emplace(
-          Lower(std::string_view(field.name_string().data(), field.name_string().size())),
-          std::string(field.value()));
-    request.body = std::move(message.body());
-    request.peer = m_peer;
-    return true;
-  }
-
   // A broken read: limits are answered, a client that went away or took too long is dropped.
   void Fail(beast::error_code error) {
-    if (error == http::error::header_limit) return Refuse(431);
-    if (error == http::error::body_limit) return Refuse(413);
-    if (error == beast::error::timeout || error == http::error::end_of_stream ||
-        error == asio::error::eof || error == asio::error::connection_reset ||
-        error == asio::error::operation_aborted || error == http::error::partial_message)
-      return Close();
-    Refuse(400);
+    if (const int refusal = ReadRefusal(error)) return Refuse(refusal);
+    Close();
   }
 
   void Refuse(int status) { Write(m_impl.reject(status, m_peer), false); }
@@ -250,7 +305,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
   Impl& m_impl;
   beast::tcp_stream m_stream;
   beast::flat_buffer m_buffer;  // bounded by the parser's limits
-  std::optional<http::request_parser<http::string_body>> m_parser;
+  std::optional<Parser> m_parser;
   std::string m_peer;
   size_t m_dropped = 0;
 };

@@ -77,6 +77,11 @@ class HttpServer {
   std::unique_ptr<Impl> m_impl;  // last: its connections count down m_activeConnections
 };
 
+// Parses one whole request from `bytes` under the limits, as a connection does: the request, or
+// nothing with `refusal` set to the status that answers it (0 when the bytes end too early).
+std::optional<HttpRequest> ParseHttpRequest(std::string_view bytes, const HttpLimits& limits,
+                                            int& refusal);
+
 // Percent-decodes URL text; nothing when an escape is broken. `plusIsSpace` for query texts.
 std::optional<std::string> PercentDecoded(std::string_view text, bool plusIsSpace);
 
