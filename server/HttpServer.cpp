@@ -369,13 +369,9 @@ bool HttpServer::Listen() {
 }
 
 void HttpServer::Stop() {
-  Impl& impl = *m_impl;
-  asio::post(impl.io, [&impl] {
-    beast::error_code ignored;
-    impl.acceptor.close(ignored);
-  });
-  impl.handlers.join();  // handlers in progress finish and hand over their answers
-  impl.io.stop();
+  // No request is read or answered after this; handlers already running finish (and log).
+  m_impl->io.stop();
+  m_impl->handlers.join();
 }
 
 }  // namespace server

@@ -42,8 +42,8 @@ struct HttpLimits {
   std::chrono::milliseconds idleTimeout{30000};  // between the requests of a connection
   size_t maxConnections = 10000;
   int listenBacklog = 4096;
-  int ioThreads = 2;        // reading and writing, never blocked by a handler
-  int handlerThreads = 16;  // running handlers, which may wait for storage
+  int ioThreads = 2;       // reading and writing, never blocked by a handler
+  int handlerThreads = 8;  // running handlers, which may wait for storage
 };
 
 // An asynchronous HTTP/1.1 server: slow or idle clients cost a socket and a buffer, never a
@@ -64,7 +64,7 @@ class HttpServer {
   int Bind(const std::string& address, int port);
   // Serves until Stop (from another thread). False when it could not serve.
   bool Listen();
-  // Stops accepting and serving; requests being handled finish first.
+  // Stops reading and answering at once; handlers already running finish first.
   void Stop();
   bool running() const { return m_running; }
   size_t activeConnections() const { return m_activeConnections; }

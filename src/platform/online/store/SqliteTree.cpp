@@ -55,7 +55,13 @@ using treeleaves::RangeEnd;
 SqliteTree::SqliteTree(const std::filesystem::path& file) {
   if (file != ":memory:" && file.has_parent_path())
     std::filesystem::create_directories(file.parent_path());
-  if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
+  // Each connection is used by one thread at a time, so SQLite's own locking of connections and
+  // its global count of memory (a mutex on every allocation) only cost time.
+  static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+  (void)configured;
+  if (sqlite3_open_v2(file.c_str(), &m_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
     sqlite3_close(m_db);
     throw DatabaseError("cannot open " + file.string() + ": " + message);
