@@ -3,6 +3,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
@@ -25,6 +26,7 @@ namespace {
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr size_t kLingerBytes = 4 << 20;
 constexpr size_t kFirstReadBytes = 16 << 10;
+constexpr auto kAcceptPause = std::chrono::milliseconds(50);
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -335,16 +337,20 @@ int HttpServer::Bind(const std::string& address, int port) {
 bool HttpServer::Listen() {
   Impl& impl = *m_impl;
   if (!impl.acceptor.is_open()) return false;
+  asio::steady_timer pause(impl.io);
   std::function<void()> accept = [&] {
     impl.acceptor.async_accept(
         asio::make_strand(impl.io), [&](beast::error_code error, tcp::socket socket) {
           if (error == asio::error::operation_aborted) return;
-          if (!error) {
-            if (m_activeConnections >= impl.limits.maxConnections)
-              socket.close(error);  // full: the client may retry later
-            else
-              std::make_shared<Connection>(*this, std::move(socket))->Start();
+          if (error) {
+            // Out of descriptors or memory: try again shortly instead of spinning.
+            pause.expires_after(kAcceptPause);
+            return pause.async_wait([&](beast::error_code) { accept(); });
           }
+          if (m_activeConnections >= impl.limits.maxConnections)
+            socket.close(error);  // full: the client may retry later
+          else
+            std::make_shared<Connection>(*this, std::move(socket))->Start();
           accept();
         });
   };
