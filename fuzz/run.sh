@@ -3,7 +3,7 @@
 # fuzzes each for SECONDS (default 60), adding what it finds to the corpus in the build folder.
 # Fails when a harness crashes; the crashing input is left in BUILD_DIR/fuzz/.
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 seconds="${2:-60}"
 here="$(cd "$(dirname "$0")" && pwd)"
 status=0
