@@ -339,20 +339,21 @@ bool HttpServer::Listen() {
   if (!impl.acceptor.is_open()) return false;
   asio::steady_timer pause(impl.io);
   std::function<void()> accept = [&] {
-    impl.acceptor.async_accept(
-        asio::make_strand(impl.io), [&](beast::error_code error, tcp::socket socket) {
-          if (error == asio::error::operation_aborted) return;
-          if (error) {
-            // Out of descriptors or memory: try again shortly instead of spinning.
-            pause.expires_after(kAcceptPause);
-            return pause.async_wait([&](beast::error_code) { accept(); });
-          }
-          if (m_activeConnections >= impl.limits.maxConnections)
-            socket.close(error);  // full: the client may retry later
-          else
-            std::make_shared<Connection>(*this, std::move(socket))->Start();
-          accept();
-        });
+    impl.acceptor.async_accept(asio::make_strand(impl.io),
+                               [&](beast::error_code error, tcp::socket socket) {
+                                 if (error == asio::error::operation_aborted) return;
+                                 if (error) {
+                                   // Out of descriptors or memory: try again shortly instead of
+                                   // spinning.
+                                   pause.expires_after(kAcceptPause);
+                                   return pause.async_wait([&](beast::error_code) { accept(); });
+                                 }
+                                 if (m_activeConnections >= impl.limits.maxConnections)
+                                   socket.close(error);  // full: the client may retry later
+                                 else
+                                   std::make_shared<Connection>(*this, std::move(socket))->Start();
+                                 accept();
+                               });
   };
   accept();
   m_running = true;

@@ -27,12 +27,14 @@ constexpr size_t kLeavesPerInsert = 1000;
 // The advisory lock that serialises creating the schema.
 constexpr long long kSchemaLock = 0x5173656e73;
 
-// Writers lock the first two levels of the path: shared above, exclusive at the deepest of them,
-// so that two writes conflict exactly when one's subtree holds the other's (to that depth). One
-// statement takes them in order, from the top.
+// Writers of a node take a shared lock on each of its ancestors and an exclusive one on the
+// node, so that two writes wait for each other exactly when one's subtree holds the other's;
+// writes below a player's node lock the whole player node, whose size the quota checks. One
+// statement takes the locks in order, from the top.
 void LockFor(pqxx::work& work, const DatabasePath& path) {
   const auto& segments = path.segments();
-  const size_t depth = std::min<size_t>(segments.size(), 2);
+  const bool player = segments.size() > 2 && segments[0] == "Players";
+  const size_t depth = player ? 2 : segments.size();
   std::string sql = "SELECT ";
   std::vector<std::string> prefixes;
   std::string prefix = "tree:";

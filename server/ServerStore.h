@@ -1,9 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/online/store/DatabasePath.h"
-#include "platform/online/store/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"  // engine::DatabaseError
 #include "server/StoreBackend.h"
 
 namespace server {
