@@ -6,14 +6,27 @@
 
 namespace engine {
 
-// A prepared statement with bound parameters; finalised when it goes out of scope.
+// A prepared statement with bound parameters. Prepared once per connection and text: it goes
+// back to the tree's cache when it goes out of scope (a second use of the same text meanwhile
+// prepares one of its own).
 class SqliteTree::Statement {
  public:
-  Statement(sqlite3* db, const char* sql) : m_db(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-      throw DatabaseError(std::string("SQL error: ") + sqlite3_errmsg(db));
+  Statement(SqliteTree& tree, const char* sql) : m_tree(tree), m_db(tree.m_db), m_sql(sql) {
+    const auto cached = tree.m_statements.find(m_sql);
+    if (cached != tree.m_statements.end()) {
+      m_statement = cached->second;
+      tree.m_statements.erase(cached);
+      return;
+    }
+    if (sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+      throw DatabaseError(std::string("SQL error: ") + sqlite3_errmsg(m_db));
   }
-  ~Statement() { sqlite3_finalize(m_statement); }
+  ~Statement() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    if (!m_tree.m_statements.emplace(std::move(m_sql), m_statement).second)
+      sqlite3_finalize(m_statement);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -46,7 +59,9 @@ class SqliteTree::Statement {
   }
 
  private:
+  SqliteTree& m_tree;
   sqlite3* m_db;
+  std::string m_sql;
   sqlite3_stmt* m_statement = nullptr;
 };
 
@@ -75,7 +90,10 @@ SqliteTree::SqliteTree(const std::filesystem::path& file) {
   Execute("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 }
 
-SqliteTree::~SqliteTree() { sqlite3_close(m_db); }
+SqliteTree::~SqliteTree() {
+  for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
+  sqlite3_close(m_db);
+}
 
 void SqliteTree::Execute(const char* sql) {
   char* error = nullptr;
@@ -88,7 +106,7 @@ void SqliteTree::Execute(const char* sql) {
 
 nlohmann::json SqliteTree::Get(const DatabasePath& path) {
   const std::string base = path.Encoded();
-  Statement select(m_db,
+  Statement select(*this,
                    "SELECT path, value FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3) "
                    "ORDER BY path");
   select.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base));
@@ -98,7 +116,7 @@ nlohmann::json SqliteTree::Get(const DatabasePath& path) {
 }
 
 void SqliteTree::WriteLeaves(const std::string& encodedPath, const nlohmann::json& value) {
-  Statement insert(m_db, "INSERT OR REPLACE INTO nodes (path, value) VALUES (?1, ?2)");
+  Statement insert(*this, "INSERT OR REPLACE INTO nodes (path, value) VALUES (?1, ?2)");
   treeleaves::ForEachLeaf(encodedPath, value,
                           [&](const std::string& path, const std::string& json) {
                             insert.Reset().Bind(1, path).Bind(2, json).Run();
@@ -110,13 +128,13 @@ void SqliteTree::SetWithinTransaction(const DatabasePath& path, const nlohmann::
   if (!path.CanHold(value, &error))
     throw DatabaseError("cannot write " + path.ToString() + ": " + error);
   const std::string base = path.Encoded();
-  Statement removeNode(m_db, "DELETE FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)");
+  Statement removeNode(*this, "DELETE FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)");
   removeNode.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base)).Run();
   // A leaf above the node would hide it: a write below a value replaces that value.
   std::string ancestor;
   for (size_t i = 0; i + 1 < path.segments().size(); ++i) {
     ancestor += "/" + path.segments()[i];
-    Statement removeLeaf(m_db, "DELETE FROM nodes WHERE path = ?1");
+    Statement removeLeaf(*this, "DELETE FROM nodes WHERE path = ?1");
     removeLeaf.Bind(1, ancestor).Run();
   }
   WriteLeaves(base, value);
@@ -147,7 +165,7 @@ std::vector<std::pair<std::string, nlohmann::json>> SqliteTree::OrderedChildren(
 
 std::vector<std::string> SqliteTree::ChildKeys(const DatabasePath& path) {
   const std::string prefix = path.Encoded() + "/";
-  Statement next(m_db,
+  Statement next(*this,
                  "SELECT path FROM nodes WHERE path > ?1 AND path < ?2 ORDER BY path LIMIT 1");
   std::vector<std::string> keys;
   std::string after = prefix;
@@ -163,7 +181,7 @@ std::vector<std::string> SqliteTree::ChildKeys(const DatabasePath& path) {
 
 size_t SqliteTree::StoredBytes(const DatabasePath& path) {
   const std::string base = path.Encoded();
-  Statement sum(m_db,
+  Statement sum(*this,
                 "SELECT COALESCE(SUM(LENGTH(CAST(path AS BLOB)) + LENGTH(CAST(value AS BLOB))), 0) "
                 "FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)");
   sum.Bind(1, base).Bind(2, base + "/").Bind(3, RangeEnd(base));
@@ -189,7 +207,7 @@ size_t SqliteTree::StoredBytesOf(const DatabasePath& path, const nlohmann::json&
 
 std::vector<std::vector<std::string>> SqliteTree::Query(
     const char* sql, const std::vector<std::string>& parameters) {
-  Statement statement(m_db, sql);
+  Statement statement(*this, sql);
   for (size_t i = 0; i < parameters.size(); ++i)
     statement.Bind(static_cast<int>(i + 1), parameters[i]);
   std::vector<std::vector<std::string>> rows;
@@ -203,14 +221,14 @@ std::vector<std::vector<std::string>> SqliteTree::Query(
 }
 
 std::optional<std::string> SqliteTree::Meta(const std::string& key) {
-  Statement select(m_db, "SELECT value FROM meta WHERE key = ?1");
+  Statement select(*this, "SELECT value FROM meta WHERE key = ?1");
   select.Bind(1, key);
   if (!select.Step()) return std::nullopt;
   return select.Text(0);
 }
 
 void SqliteTree::SetMeta(const std::string& key, const std::string& value) {
-  Statement insert(m_db, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
+  Statement insert(*this, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
   insert.Bind(1, key).Bind(2, value).Run();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,7 @@ class SqliteTree {
   void SetWithinTransaction(const DatabasePath& path, const nlohmann::json& value);
 
   sqlite3* m_db = nullptr;
+  std::map<std::string, sqlite3_stmt*> m_statements;  // prepared and idle, by their text
 };
 
 }  // namespace engine
