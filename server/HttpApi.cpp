@@ -1,9 +1,7 @@
 #include "server/HttpApi.h"
 
 #include <charconv>
-#include <chrono>
-
-#include "server/AccessRules.h"
+#include <cstdio>
 
 namespace server {
 
@@ -11,24 +9,38 @@ namespace {
 constexpr size_t kMaxTokenBytes = 128;
 constexpr size_t kMaxLoggedPathBytes = 200;
 constexpr size_t kMaxTrackedAddresses = 10000;
-constexpr size_t kWorkerThreads = 64;
+constexpr size_t kMaxForwardedBytes = 1024;
 
-void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
+HttpResponse Reply(int status, const nlohmann::json& body) {
+  HttpResponse response;
   response.status = status;
-  response.set_content(body.dump(), "application/json");
+  // Texts that came from outside may hold bytes that are not UTF-8; they are replaced, never
+  // allowed to fail the answer.
+  response.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return response;
 }
 
-void Fail(httplib::Response& response, int status, const std::string& error) {
-  Reply(response, status, {{"error", error}});
+HttpResponse Fail(int status, const std::string& error) {
+  return Reply(status, {{"error", error}});
 }
 
-void Fail(httplib::Response& response, const Verdict& verdict) {
-  Fail(response, verdict.status, verdict.error);
-}
+HttpResponse Fail(const engine::Verdict& verdict) { return Fail(verdict.status, verdict.error); }
 
-// The database path of "/db/<path>" (the route's first group); nothing when it is not valid.
-std::optional<engine::DatabasePath> PathOf(const httplib::Request& request) {
-  return engine::DatabasePath::Parse(request.matches.size() > 1 ? request.matches[1].str() : "");
+const char* ReasonOf(int status) {
+  switch (status) {
+    case 400:
+      return "bad request";
+    case 404:
+      return "no such resource";
+    case 413:
+      return "the request is too large";
+    case 415:
+      return "content codings are not accepted; send the body as it is";
+    case 431:
+      return "the request's header is too large";
+    default:
+      return "the request was refused";
+  }
 }
 
 std::string Quoted(const std::string& tag) { return "\"" + tag + "\""; }
@@ -39,43 +51,67 @@ std::string Unquoted(std::string tag) {
   return tag;
 }
 
-// Printable for a log line: control characters become '?', long paths are cut.
+// Printable for a log line: control characters, quotes and backslashes become '?', long texts
+// are cut.
 std::string Printable(const std::string& text) {
   std::string out = text.substr(0, kMaxLoggedPathBytes);
   for (char& c : out) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
+    if (u < 0x20 || u == 0x7f || c == '"' || c == '\\') c = '?';
   }
   if (text.size() > kMaxLoggedPathBytes) out += "...";
   return out;
 }
-}  // namespace
 
-bool NestsWithin(std::string_view json, size_t maxDepth) {
-  size_t depth = 0;
-  bool inString = false, escaped = false;
-  for (const char c : json) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return true;
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return std::string(text);
 }
 
-HttpApi::HttpApi(ServerStore& store, LogLine log, size_t signInsPerMinute)
-    : m_store(store), m_log(std::move(log)), m_signInsPerMinute(signInsPerMinute) {
-  Install();
+std::string Milliseconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds * 1000);
+  return text;
+}
+}  // namespace
+
+HttpLimits HttpApi::DefaultLimits() {
+  HttpLimits limits;
+  limits.maxBodyBytes = kMaxBodyBytes;
+  return limits;
+}
+
+HttpApi::HttpApi(ServerStore& store, LogLine log, Options options)
+    : m_store(store),
+      m_log(std::move(log)),
+      m_options(std::move(options)),
+      m_server([this](const HttpRequest& request) { return Handle(request); },
+               [this](int status, const std::string& peer) {
+                 m_metrics.CountRequest("refused", status, 0);
+                 if (m_log)
+                   m_log("request refused status=" + std::to_string(status) + " peer=" + peer);
+                 return Fail(status, ReasonOf(status));
+               },
+               m_options.limits) {}
+
+std::string HttpApi::ClientAddress(const HttpRequest& request) const {
+  const std::string* forwarded = request.Header("x-forwarded-for");
+  if (!forwarded || !m_options.trustedProxies.count(request.peer)) return request.peer;
+  // Each proxy appends the address it heard from: the last one that is not ours is the client.
+  std::string_view list(*forwarded);
+  if (list.size() > kMaxForwardedBytes) return request.peer;
+  std::string client = request.peer;
+  while (!list.empty()) {
+    const size_t comma = list.rfind(',');
+    const std::string hop =
+        Trimmed(comma == std::string_view::npos ? list : list.substr(comma + 1));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(0, comma);
+    if (hop.empty()) continue;
+    client = hop;
+    if (!m_options.trustedProxies.count(hop)) break;
+  }
+  return client;
 }
 
 bool HttpApi::TakeSignIn(const std::string& address) {
@@ -86,7 +122,10 @@ bool HttpApi::TakeSignIn(const std::string& address) {
   auto forget = [&](std::deque<Clock::time_point>& times) {
     while (!times.empty() && times.front() < minuteAgo) times.pop_front();
   };
-  if (m_recentSignIns.size() > kMaxTrackedAddresses) {
+  // Past many addresses, the quiet ones are forgotten, at most once a second (not per sign-in).
+  if (m_recentSignIns.size() > kMaxTrackedAddresses &&
+      now - m_lastForgotten > std::chrono::seconds(1)) {
+    m_lastForgotten = now;
     for (auto it = m_recentSignIns.begin(); it != m_recentSignIns.end();) {
       forget(it->second);
       it = it->second.empty() ? m_recentSignIns.erase(it) : std::next(it);
@@ -94,173 +133,181 @@ bool HttpApi::TakeSignIn(const std::string& address) {
   }
   auto& times = m_recentSignIns[address];
   forget(times);
-  if (times.size() >= m_signInsPerMinute) return false;
+  if (times.size() >= m_options.signInsPerMinute) return false;
   times.push_back(now);
   return true;
 }
 
-int HttpApi::Bind(const std::string& address, int port) {
-  if (port == 0) return m_server.bind_to_any_port(address);
-  return m_server.bind_to_port(address, port) ? port : -1;
+HttpResponse HttpApi::Handle(const HttpRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string route = "other";
+  HttpResponse response;
+  try {
+    response = Route(request, route);
+  } catch (const std::exception& e) {
+    m_metrics.CountStoreError();
+    if (m_log) m_log(std::string("error: ") + e.what());
+    response = Fail(500, "internal error");
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m_metrics.CountRequest(route, response.status, seconds);
+  if (m_log)
+    m_log("request method=" + Printable(request.method) + " route=" + route + " path=\"" +
+          Printable(request.path) + "\" status=" + std::to_string(response.status) +
+          " ms=" + Milliseconds(seconds) + " client=" + Printable(ClientAddress(request)));
+  return response;
 }
 
-bool HttpApi::Listen() { return m_server.listen_after_bind(); }
-
-void HttpApi::Stop() { m_server.stop(); }
-
-void HttpApi::Install() {
-  m_server.set_payload_max_length(kMaxBodyBytes);
-  m_server.set_read_timeout(5);
-  m_server.set_write_timeout(5);
-  m_server.set_tcp_nodelay(true);
-  // Every open connection holds a worker thread while it waits for its next request: keep idle
-  // connections short and the pool larger than the machine's cores.
-  m_server.set_keep_alive_max_count(100);
-  m_server.set_keep_alive_timeout(2);
-  m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  // A handler of this API: a member function called with the request and the response.
-  auto handler = [this](void (HttpApi::*method)(const httplib::Request&, httplib::Response&)) {
-    return httplib::Server::Handler(
-        [this, method](const httplib::Request& q, httplib::Response& r) { (this->*method)(q, r); });
-  };
-  m_server.Post("/auth/anonymous", handler(&HttpApi::SignIn));
-  m_server.Get("/auth/user", handler(&HttpApi::WhoAmI));
-  m_server.Get(R"(/db(/.*)?)", handler(&HttpApi::ReadNode));
-  m_server.Put(R"(/db(/.*)?)", handler(&HttpApi::WriteNode));
-  m_server.Get(R"((/.*)\.json)", handler(&HttpApi::RestRead));
-
-  m_server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return;
-    const char* reason = response.status == 404   ? "no such resource"
-                         : response.status == 413 ? "the request body is too large"
-                         : response.status == 405 ? "method not allowed"
-                                                  : "bad request";
-    Fail(response, response.status, reason);
-  });
-  m_server.set_exception_handler(
-      [this](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-        std::string what = "unknown";
-        try {
-          if (error) std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        if (m_log) m_log("error: " + what);
-        Fail(response, 500, "internal error");
-      });
-  m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-    if (m_log)
-      m_log(request.remote_addr + " " + request.method + " " + Printable(request.path) + " " +
-            std::to_string(response.status));
-  });
+HttpResponse HttpApi::Route(const HttpRequest& request, std::string& route) {
+  const std::string& path = request.path;
+  const std::string& method = request.method;
+  const bool get = method == "GET";
+  if (path == "/db" || path.rfind("/db/", 0) == 0) {
+    route = "/db";
+    const std::string pathText = path.substr(3);
+    if (get) return ReadNode(request, pathText);
+    if (method == "PUT") return WriteNode(request, pathText);
+  } else if (path == "/auth/anonymous" && method == "POST") {
+    route = path;
+    return SignIn(request);
+  } else if (path == "/auth/user" && get) {
+    route = path;
+    return WhoAmI(request);
+  } else if (path == "/healthz" && get) {
+    route = path;
+    return Reply(200, {{"status", "ok"}});
+  } else if (path == "/readyz" && get) {
+    route = path;
+    return Ready();
+  } else if (path == "/metrics" && get) {
+    route = path;
+    HttpResponse metrics;
+    metrics.body = m_metrics.Text(m_server.activeConnections());
+    metrics.contentType = "text/plain; version=0.0.4";
+    return metrics;
+  } else if (get && path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
+    route = "/.json";
+    return RestRead(request, path.substr(0, path.size() - 5));
+  }
+  return Fail(404, "no such resource");
 }
 
-std::optional<std::string> HttpApi::UserOf(const httplib::Request& request, bool& forged) {
+std::optional<std::string> HttpApi::UserOf(const HttpRequest& request, bool& forged) {
   forged = false;
-  if (!request.has_header("Authorization")) return std::nullopt;
-  const std::string header = request.get_header_value("Authorization");
+  const std::string* header = request.Header("authorization");
+  if (!header) return std::nullopt;
   static const std::string kScheme = "Bearer ";
-  if (header.size() > kScheme.size() + kMaxTokenBytes || header.rfind(kScheme, 0) != 0) {
+  if (header->size() > kScheme.size() + kMaxTokenBytes || header->rfind(kScheme, 0) != 0) {
     forged = true;
     return std::nullopt;
   }
-  auto user = m_store.UserOfToken(header.substr(kScheme.size()));
+  auto user = m_store.UserOfToken(header->substr(kScheme.size()));
   forged = !user;
   return user;
 }
 
-void HttpApi::SignIn(const httplib::Request& request, httplib::Response& response) {
-  if (!TakeSignIn(request.remote_addr))
-    return Fail(response, 429, "too many new accounts from this address; try again later");
+HttpResponse HttpApi::SignIn(const HttpRequest& request) {
+  if (!TakeSignIn(ClientAddress(request)))
+    return Fail(429, "too many new accounts from this address; try again later");
   const NewUser user = m_store.CreateUser();
-  Reply(response, 200, {{"userId", user.userId}, {"token", user.token}});
+  return Reply(200, {{"userId", user.userId}, {"token", user.token}});
 }
 
-void HttpApi::WhoAmI(const httplib::Request& request, httplib::Response& response) {
+HttpResponse HttpApi::WhoAmI(const HttpRequest& request) {
   bool forged = false;
   const auto user = UserOf(request, forged);
-  if (!user) return Fail(response, 401, forged ? "the token is not valid" : "sign in first");
-  Reply(response, 200, {{"userId", *user}});
+  if (!user) return Fail(401, forged ? "the token is not valid" : "sign in first");
+  return Reply(200, {{"userId", *user}});
 }
 
-std::optional<engine::DatabasePath> HttpApi::ReadablePath(const httplib::Request& request,
-                                                          httplib::Response& response) {
-  auto path = PathOf(request);
+HttpResponse HttpApi::Ready() {
+  if (!m_store.Reachable()) return Fail(503, "storage does not answer");
+  return Reply(200, {{"status", "ready"}});
+}
+
+std::optional<engine::DatabasePath> HttpApi::ReadablePath(const HttpRequest& request,
+                                                          const std::string& pathText,
+                                                          HttpResponse& refusal) {
+  auto path = engine::DatabasePath::Parse(pathText);
   if (!path) {
-    Fail(response, 400, "invalid database path");
+    refusal = Fail(400, "invalid database path");
     return std::nullopt;
   }
   bool forged = false;
   const auto user = UserOf(request, forged);
   if (forged) {
-    Fail(response, 401, "the token is not valid");
+    refusal = Fail(401, "the token is not valid");
     return std::nullopt;
   }
-  if (Verdict verdict = Check(Operation::Read, *path, user); !verdict.allowed()) {
-    Fail(response, verdict);
+  if (engine::Verdict verdict = engine::CheckAccess(engine::Access::Read, *path, user);
+      !verdict.allowed()) {
+    refusal = Fail(verdict);
     return std::nullopt;
   }
   return path;
 }
 
-void HttpApi::ReadNode(const httplib::Request& request, httplib::Response& response) {
-  const auto path = ReadablePath(request, response);
-  if (!path) return;
+HttpResponse HttpApi::ReadNode(const HttpRequest& request, const std::string& pathText) {
+  HttpResponse refusal;
+  const auto path = ReadablePath(request, pathText, refusal);
+  if (!path) return refusal;
 
-  if (!request.has_param("orderBy")) {
+  const auto orderBy = request.query.find("orderBy");
+  if (orderBy == request.query.end()) {
     const TaggedValue node = m_store.Read(*path);
-    response.set_header("ETag", Quoted(node.tag));
-    return Reply(response, 200, {{"value", node.value}});
+    HttpResponse response = Reply(200, {{"value", node.value}});
+    response.headers.emplace_back("ETag", Quoted(node.tag));
+    return response;
   }
-  const std::string child = request.get_param_value("orderBy");
-  if (!engine::DatabasePath::IsValidKey(child)) return Fail(response, 400, "invalid orderBy key");
-  const std::string limitText =
-      request.has_param("limitToLast") ? request.get_param_value("limitToLast") : "";
+  const std::string& child = orderBy->second;
+  if (!engine::DatabasePath::IsValidKey(child)) return Fail(400, "invalid orderBy key");
+  const auto limitParam = request.query.find("limitToLast");
+  const std::string limitText = limitParam == request.query.end() ? "" : limitParam->second;
   int limit = 0;
   const auto [end, error] =
       std::from_chars(limitText.data(), limitText.data() + limitText.size(), limit);
   if (error != std::errc() || end != limitText.data() + limitText.size() || limit < 1 ||
       limit > kMaxLimitToLast)
-    return Fail(response, 400, "limitToLast must be from 1 to " + std::to_string(kMaxLimitToLast));
+    return Fail(400, "limitToLast must be from 1 to " + std::to_string(kMaxLimitToLast));
   nlohmann::json children = nlohmann::json::array();
   for (auto& [key, value] : m_store.ReadOrdered(*path, child, static_cast<size_t>(limit)))
     children.push_back({{"key", key}, {"value", std::move(value)}});
-  Reply(response, 200, {{"children", std::move(children)}});
+  return Reply(200, {{"children", std::move(children)}});
 }
 
-void HttpApi::WriteNode(const httplib::Request& request, httplib::Response& response) {
-  const auto path = PathOf(request);
-  if (!path) return Fail(response, 400, "invalid database path");
+HttpResponse HttpApi::WriteNode(const HttpRequest& request, const std::string& pathText) {
+  const auto path = engine::DatabasePath::Parse(pathText);
+  if (!path) return Fail(400, "invalid database path");
   bool forged = false;
   const auto user = UserOf(request, forged);
-  if (forged) return Fail(response, 401, "the token is not valid");
-  if (!user) return Fail(response, 401, "sign in first");
-  if (!NestsWithin(request.body, engine::DatabasePath::kMaxDepth))
-    return Fail(response, 400, "the value is nested too deeply");
-  const nlohmann::json value = nlohmann::json::parse(request.body, nullptr, false);
-  if (value.is_discarded()) return Fail(response, 400, "the body is not JSON");
-  if (Verdict verdict = Check(Operation::Write, *path, user, &value); !verdict.allowed())
-    return Fail(response, verdict);
+  if (forged) return Fail(401, "the token is not valid");
+  if (!user) return Fail(401, "sign in first");
   std::string why;
-  if (!path->CanHold(value, &why)) return Fail(response, 400, why);
+  const auto value = engine::DatabasePath::ParseValue(request.body, &why);
+  if (!value) return Fail(400, why);
+  if (engine::Verdict verdict = engine::CheckAccess(engine::Access::Write, *path, user, &*value);
+      !verdict.allowed())
+    return Fail(verdict);
+  if (!path->CanHold(*value, &why)) return Fail(400, why);
 
   std::optional<std::string> ifMatch;
-  if (request.has_header("If-Match")) ifMatch = Unquoted(request.get_header_value("If-Match"));
-  const StoreWrite write = m_store.Write(*path, value, ifMatch);
-  if (!write.written)
-    return Reply(response, 412,
-                 {{"error", "the node has changed"},
-                  {"value", write.current.value},
-                  {"etag", write.current.tag}});
-  response.set_header("ETag", Quoted(write.current.tag));
-  Reply(response, 200, {{"etag", write.current.tag}});
+  if (const std::string* tag = request.Header("if-match")) ifMatch = Unquoted(*tag);
+  const StoreWrite write = m_store.Write(*path, *value, ifMatch);
+  if (!write.written())
+    return Reply(
+        write.status,
+        {{"error", write.error}, {"value", write.current.value}, {"etag", write.current.tag}});
+  HttpResponse response = Reply(200, {{"etag", write.current.tag}});
+  response.headers.emplace_back("ETag", Quoted(write.current.tag));
+  return response;
 }
 
-void HttpApi::RestRead(const httplib::Request& request, httplib::Response& response) {
-  const auto path = ReadablePath(request, response);
-  if (!path) return;
-  Reply(response, 200, m_store.Read(*path).value);
+HttpResponse HttpApi::RestRead(const HttpRequest& request, const std::string& pathText) {
+  HttpResponse refusal;
+  const auto path = ReadablePath(request, pathText, refusal);
+  if (!path) return refusal;
+  return Reply(200, m_store.Read(*path).value);
 }
 
 }  // namespace server

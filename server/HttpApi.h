@@ -6,10 +6,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
-#include <httplib.h>
-
+#include "platform/online/store/AccessRules.h"
+#include "server/HttpServer.h"
+#include "server/Metrics.h"
 #include "server/ServerStore.h"
 
 namespace server {
@@ -22,6 +24,7 @@ namespace server {
 //   PUT  /db/<path>  (JSON body)              -> {"etag"}; with If-Match, 412 and the current
 //                                                {"value", "etag"} when the node has changed
 //   GET  /<path>.json                         -> the node's JSON (the REST form; null when empty)
+//   GET  /healthz, /readyz, /metrics          -> the process is up; storage answers; counters
 // Requests authenticate with "Authorization: Bearer <token>". Errors are {"error": text} with a
 // fitting status. One log line per request; tokens and bodies are never logged.
 class HttpApi {
@@ -33,48 +36,61 @@ class HttpApi {
   // New accounts per client address and minute: beyond that, sign-in answers 429.
   static constexpr size_t kDefaultSignInsPerMinute = 30;
 
-  explicit HttpApi(ServerStore& store, LogLine log = {},
-                   size_t signInsPerMinute = kDefaultSignInsPerMinute);
+  struct Options {
+    size_t signInsPerMinute = kDefaultSignInsPerMinute;
+    // Addresses of the proxies in front of the server. Only a request from one of them has its
+    // client address taken from X-Forwarded-For.
+    std::set<std::string> trustedProxies;
+    HttpLimits limits = DefaultLimits();
+  };
+  static HttpLimits DefaultLimits();
+
+  HttpApi(ServerStore& store, LogLine log, Options options);
+  explicit HttpApi(ServerStore& store, LogLine log = {}) : HttpApi(store, std::move(log), {}) {}
   HttpApi(const HttpApi&) = delete;
   HttpApi& operator=(const HttpApi&) = delete;
 
   // Binds to the address and port (0: any free port); returns the port, or -1 on failure.
-  int Bind(const std::string& address, int port);
+  int Bind(const std::string& address, int port) { return m_server.Bind(address, port); }
   // Serves until Stop (from another thread). False when it could not serve.
-  bool Listen();
-  void Stop();
-  bool running() const { return m_server.is_running(); }
+  bool Listen() { return m_server.Listen(); }
+  void Stop() { m_server.Stop(); }
+  bool running() const { return m_server.running(); }
+
+  // Answers one request (what the HTTP layer calls for each).
+  HttpResponse Handle(const HttpRequest& request);
+  // The client's address: the connection's, or behind a trusted proxy the last address in
+  // X-Forwarded-For that is not one of the trusted proxies.
+  std::string ClientAddress(const HttpRequest& request) const;
 
  private:
-  void Install();
+  HttpResponse Route(const HttpRequest& request, std::string& route);
   // The user of the request's bearer token; `forged` is set when a token was given but is not
   // valid.
-  std::optional<std::string> UserOf(const httplib::Request& request, bool& forged);
+  std::optional<std::string> UserOf(const HttpRequest& request, bool& forged);
+  // The path when the caller may read it; otherwise sets the refusal and yields nothing.
+  std::optional<engine::DatabasePath> ReadablePath(const HttpRequest& request,
+                                                   const std::string& pathText,
+                                                   HttpResponse& refusal);
 
-  // The request's path when its caller may read it; otherwise answers the request (400, 401
-  // or 403) and yields nothing.
-  std::optional<engine::DatabasePath> ReadablePath(const httplib::Request& request,
-                                                   httplib::Response& response);
-
-  void SignIn(const httplib::Request& request, httplib::Response& response);
+  HttpResponse SignIn(const HttpRequest& request);
   // Counts a sign-in of the address; false when it has had its share this minute.
   bool TakeSignIn(const std::string& address);
-  void WhoAmI(const httplib::Request& request, httplib::Response& response);
-  void ReadNode(const httplib::Request& request, httplib::Response& response);
-  void WriteNode(const httplib::Request& request, httplib::Response& response);
-  void RestRead(const httplib::Request& request, httplib::Response& response);
+  HttpResponse WhoAmI(const HttpRequest& request);
+  HttpResponse ReadNode(const HttpRequest& request, const std::string& pathText);
+  HttpResponse WriteNode(const HttpRequest& request, const std::string& pathText);
+  HttpResponse RestRead(const HttpRequest& request, const std::string& pathText);
+  HttpResponse Ready();
 
   ServerStore& m_store;
   LogLine m_log;
-  size_t m_signInsPerMinute;
+  Options m_options;
+  Metrics m_metrics;
   std::mutex m_signInMutex;
   std::map<std::string, std::deque<std::chrono::steady_clock::time_point>>
-      m_recentSignIns;  // guarded by m_signInMutex
-  httplib::Server m_server;
+      m_recentSignIns;                                    // guarded by m_signInMutex
+  std::chrono::steady_clock::time_point m_lastForgotten;  // guarded by m_signInMutex
+  HttpServer m_server;  // last: it stops before the members its handlers use go
 };
-
-// Whether JSON text nests arrays and objects no deeper than `maxDepth` (checked before parsing,
-// so that hostile text cannot exhaust the stack of recursive code that walks the value).
-bool NestsWithin(std::string_view json, size_t maxDepth);
 
 }  // namespace server

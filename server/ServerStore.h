@@ -1,7 +1,7 @@
 #pragma once
 
-#include <filesystem>
-#include <mutex>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/online/DatabasePath.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/DatabasePath.h"
+#include "platform/online/store/SqliteTree.h"  // engine::DatabaseError
+#include "server/StoreBackend.h"
 
 namespace server {
 
@@ -22,8 +23,12 @@ struct TaggedValue {
 };
 
 struct StoreWrite {
-  bool written = false;  // false: the node's tag no longer matched
-  TaggedValue current;   // the value now stored (the new one, or the one that was found)
+  // 200 written; 412 the node's tag no longer matched; 400, 403 or 409 an entry rule refused the
+  // value; 413 the player's node would grow beyond its quota.
+  int status = 200;
+  std::string error;
+  TaggedValue current;  // the value now stored (the new one, or the one that was found)
+  bool written() const { return status == 200; }
 };
 
 struct NewUser {
@@ -31,29 +36,36 @@ struct NewUser {
   std::string token;  // handed to the client once; only its digest is kept
 };
 
-// The server's storage: the JSON tree in one SQLite file plus the anonymous accounts, whose
-// bearer tokens are kept only as SHA-256 digests. Safe to use from the HTTP worker threads (one
-// connection, one request at a time). Throws engine::DatabaseError when storage fails.
+// The server's storage: the JSON tree plus the anonymous accounts, whose bearer tokens are kept
+// only as SHA-256 digests, in SQLite or PostgreSQL (see StoreBackend). Safe to use from many
+// threads; reads run side by side. Throws engine::DatabaseError when storage fails.
 class ServerStore {
  public:
-  explicit ServerStore(const std::filesystem::path& file);
+  // A SQLite file, or a "postgresql://" address.
+  explicit ServerStore(const std::string& db);
 
   TaggedValue Read(const engine::DatabasePath& path);
   std::vector<std::pair<std::string, nlohmann::json>> ReadOrdered(const engine::DatabasePath& path,
                                                                   const std::string& child,
                                                                   size_t limit);
-  // Replaces the node; with `ifMatch`, only while the node's tag still equals it.
+  // Replaces the node under the entry rules and the player's quota; with `ifMatch`, only while
+  // the node's tag still equals it. The operators' writes skip the quota.
   StoreWrite Write(const engine::DatabasePath& path, const nlohmann::json& value,
                    const std::optional<std::string>& ifMatch = std::nullopt);
 
   NewUser CreateUser();
   std::optional<std::string> UserOfToken(const std::string& token);
 
+  // Removes the day and month leaderboards that ended more than `maxAgeDays` before `today`;
+  // returns their keys.
+  std::vector<std::string> PruneBoards(int maxAgeDays, std::chrono::sys_days today);
+  // Whether storage answers (a trivial read).
+  bool Reachable();
+
   static std::string TagOf(const nlohmann::json& value);
 
  private:
-  std::mutex m_mutex;
-  engine::SqliteTree m_tree;  // guarded by m_mutex
+  std::unique_ptr<StoreBackend> m_backend;
 };
 
 }  // namespace server

@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -27,6 +28,14 @@ int SetBlacklist(server::ServerStore& store, const std::string& list) {
   return 0;
 }
 
+int PruneBoards(server::ServerStore& store, int maxAgeDays) {
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const auto pruned = store.PruneBoards(maxAgeDays, today);
+  for (const std::string& key : pruned) std::printf("removed Highscores/%s\n", key.c_str());
+  std::printf("%zu leaderboards removed\n", pruned.size());
+  return 0;
+}
+
 int Serve(server::ServerStore& store, const server::ServerCommandLine& cl) {
   // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
   sigset_t stopSignals;
@@ -35,7 +44,9 @@ int Serve(server::ServerStore& store, const server::ServerCommandLine& cl) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  server::HttpApi api(store, LogLine);
+  server::HttpApi::Options options;
+  options.trustedProxies = cl.trustedProxies;
+  server::HttpApi api(store, LogLine, options);
   const int port = api.Bind(cl.bind, cl.port);
   if (port < 0) {
     std::fprintf(stderr, "sirens-server: cannot listen on %s:%d\n", cl.bind.c_str(), cl.port);
@@ -70,9 +81,14 @@ int main(int argc, char** argv) {
     std::printf("%s", server::ServerUsageText());
     return 0;
   }
+  if (cl->version) {
+    std::printf("sirens-server %s\n", SIRENS_VERSION);
+    return 0;
+  }
   try {
     server::ServerStore store(cl->db);
     if (cl->blacklist) return SetBlacklist(store, *cl->blacklist);
+    if (cl->pruneDays) return PruneBoards(store, *cl->pruneDays);
     return Serve(store, *cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sirens-server: %s\n", e.what());

@@ -23,7 +23,7 @@
 #include "platform/online/EmbeddedDatabase.h"
 #include "platform/online/FakeHostedDatabase.h"
 #include "platform/online/Online.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "data/SaveFile.h"
 #include "platform/online/EmbeddedDatabase.h"
 #include "platform/online/Online.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <openssl/rand.h>
 
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"
 #include "platform/online/TreeRequests.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/online/HostedDatabase.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include <httplib.h>
 
 #include "platform/device/Files.h"
-#include "platform/online/DatabasePath.h"
+#include "platform/online/store/DatabasePath.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/online/DatabasePath.h"
+#include "platform/online/store/DatabasePath.h"
 #include "platform/online/HostedDatabase.h"
 #include "platform/online/RequestWorker.h"
 

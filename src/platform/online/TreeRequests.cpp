@@ -1,5 +1,7 @@
 #include "platform/online/TreeRequests.h"
 
+#include "platform/online/store/AccessRules.h"
+
 namespace engine::treerequests {
 
 namespace {
@@ -19,6 +21,18 @@ Result WithPath(const std::string& text, Body&& body) {
     result.error = e.what();
   }
   return result;
+}
+
+// Wraps an update so that what it would store keeps the entry rules; a refused value aborts the
+// transaction with the rule's reason.
+SqliteTree::Update UnderEntryRules(const DatabasePath& path, const SqliteTree::Update& update) {
+  return [&path, &update](const nlohmann::json& current) -> std::optional<nlohmann::json> {
+    std::optional<nlohmann::json> next = update(current);
+    if (!next) return next;
+    if (Verdict verdict = CheckEntry(path, current, *next); !verdict.allowed())
+      throw DatabaseError("cannot write " + path.ToString() + ": " + verdict.error);
+    return next;
+  };
 }
 }  // namespace
 
@@ -41,16 +55,17 @@ ChildrenResult ReadOrdered(SqliteTree& tree, const std::string& path, const std:
 
 WriteResult Write(SqliteTree& tree, const std::string& path, const std::string& json) {
   return WithPath<WriteResult>(path, [&](const DatabasePath& p, WriteResult&) {
-    const nlohmann::json value = nlohmann::json::parse(json, nullptr, false);
-    if (value.is_discarded()) throw DatabaseError("the value is not JSON");
-    tree.Set(p, value);
+    std::string error;
+    const auto value = DatabasePath::ParseValue(json, &error);
+    if (!value) throw DatabaseError(error);
+    tree.Transaction(p, UnderEntryRules(p, [&](const nlohmann::json&) { return value; }));
   });
 }
 
 TransactionResult Transact(SqliteTree& tree, const std::string& path,
                            const TransactionUpdate& update) {
   return WithPath<TransactionResult>(path, [&](const DatabasePath& p, TransactionResult& r) {
-    r.committed = tree.Transaction(p, update).has_value();
+    r.committed = tree.Transaction(p, UnderEntryRules(p, update)).has_value();
   });
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/online/HostedDatabase.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/store/SqliteTree.h"
 
 // The hosted-database requests answered from a local tree, shared by the embedded database and
 // the test double (and by a server that serves the same tree). Bad paths, bad JSON and storage

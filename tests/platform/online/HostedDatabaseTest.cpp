@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "EngineFixture.h"
-#include "platform/online/DatabasePath.h"
 #include "platform/online/EmbeddedDatabase.h"
 #include "platform/online/FakeHostedDatabase.h"
 #include "platform/online/Online.h"
-#include "platform/online/SqliteTree.h"
+#include "platform/online/TreeRequests.h"
+#include "platform/online/store/DatabasePath.h"
+#include "platform/online/store/SqliteTree.h"
 
 using engine::DatabasePath;
 using nlohmann::json;
@@ -35,6 +36,10 @@ TEST(DatabasePathTest, AcceptsOnlyCheckedPaths) {
       {std::string("a/b\nc"), false},
       {std::string("a/b\x7f"), false},
       {std::string(769, 'k'), false},
+      {"a/\xff", false},          // not UTF-8
+      {"a/\xc0\xaf", false},      // an overlong "/"
+      {"a/\xed\xa0\x80", false},  // a surrogate
+      {"a/Zo\xc3\xab/\xf0\x9f\x98\x80", true},
   };
   for (const Case& c : cases) EXPECT_EQ(DatabasePath::Parse(c.text).has_value(), c.valid) << c.text;
 
@@ -46,7 +51,20 @@ TEST(DatabasePathTest, AcceptsOnlyCheckedPaths) {
   const auto path = *DatabasePath::Parse("Players/p");
   EXPECT_TRUE(path.CanHold(json{{"name", "x"}}));
   EXPECT_FALSE(path.CanHold(json{{"bad.key", 1}}));
+  EXPECT_FALSE(path.CanHold(json{{"", 1}}));
+  EXPECT_FALSE(path.CanHold(json{{"ok", {{"", 1}}}}));
   EXPECT_FALSE(path.CanHold(std::string(2 << 20, 'x')));
+}
+
+TEST(DatabasePathTest, ParsesBodiesStrictly) {
+  std::string error;
+  EXPECT_EQ(DatabasePath::ParseValue(R"({"a": [1, "x"]})", &error), json({{"a", {1, "x"}}}));
+  for (const std::string& bad : {std::string("{\"a\":1}\0junk", 12), std::string("{\"a\":1} x"),
+                                 std::string(""), std::string(40, '[') + std::string(40, ']')}) {
+    error.clear();
+    EXPECT_FALSE(DatabasePath::ParseValue(bad, &error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 TEST(SqliteTreeTest, StoresAJsonTreeLikeARealtimeDatabase) {
@@ -103,6 +121,43 @@ TEST(SqliteTreeTest, OrdersChildrenAndRunsTransactions) {
           entry, [](const json&) -> std::optional<json> { throw std::runtime_error("boom"); }),
       std::runtime_error);
   EXPECT_EQ(tree.Get(entry), json({{"highscore", 11}}));
+}
+
+// The embedded store and its test double answer through these requests: the same key and entry
+// rules as the server.
+TEST(TreeRequestsTest, KeepTheKeyAndEntryRules) {
+  engine::SqliteTree tree(":memory:");
+  ASSERT_EQ(
+      engine::treerequests::Write(tree, "Highscores/AllTime/me", R"({"name":"A","highscore":50})")
+          .error,
+      "");
+  struct Case {
+    std::string path;
+    std::string json;
+  };
+  const Case refused[] = {
+      {"Players/me/GameData", R"({"": 1})"},
+      {"Players/me/GameData", R"({"a": {"": 1}})"},
+      {"Players/me/\xff", "1"},
+      {"Players/me/GameData", std::string("{\"a\":1}\0junk", 12)},
+      {"Highscores/AllTime/me", R"({"name":"A","highscore":40})"},  // lower than stored
+      {"Highscores/AllTime/me", "null"},
+      {"Highscores/AllTime/me", R"({"name":"\u202e","highscore":60})"},
+      {"Highscores/2024-2-31/me", R"({"name":"A","highscore":1})"},
+      {"Highscores/AllTime", R"({"me":{"name":"A","highscore":99}})"},
+  };
+  for (const Case& c : refused)
+    EXPECT_NE(engine::treerequests::Write(tree, c.path, c.json).error, "")
+        << c.path << " " << c.json;
+  const auto lower = engine::treerequests::Transact(tree, "Highscores/AllTime/me", [](const json&) {
+    return json{{"name", "A"}, {"highscore", 1}};
+  });
+  EXPECT_FALSE(lower.committed);
+  EXPECT_NE(lower.error, "");
+  EXPECT_EQ(tree.Get(*DatabasePath::Parse("Highscores/AllTime/me")),
+            json({{"name", "A"}, {"highscore", 50}}));
+  EXPECT_TRUE(tree.Get(*DatabasePath::Parse("Players")).is_null());
+  EXPECT_NE(engine::treerequests::ReadOrdered(tree, "Highscores/AllTime", "\xff", 5).error, "");
 }
 
 class EmbeddedDatabaseTest : public EngineTest {};

@@ -140,7 +140,8 @@ TEST_F(HttpHostedDatabaseTest, LeaderboardTransactionsDecideAgainAfterAConcurren
   int runs = 0;
   auto restless = [&](const json&) -> std::optional<json> {
     ++runs;
-    WriteBehindItsBack("me", entry, {{"name", "Other"}, {"highscore", runs}});
+    // Rising above the 70 stored: the server keeps an entry from going down.
+    WriteBehindItsBack("me", entry, {{"name", "Other"}, {"highscore", 100 + runs}});
     return json{{"name", "Me"}, {"highscore", 1000}};
   };
   auto gaveUp = Complete<engine::TransactionResult>(

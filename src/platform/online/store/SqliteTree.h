@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/online/DatabasePath.h"
+#include "platform/online/store/DatabasePath.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,6 +50,20 @@ class SqliteTree {
   using Update = std::function<std::optional<nlohmann::json>(const nlohmann::json& current)>;
   std::optional<nlohmann::json> Transaction(const DatabasePath& path, const Update& update);
 
+  // The keys of the node's children (in the order of their storage keys), without reading their
+  // values.
+  std::vector<std::string> ChildKeys(const DatabasePath& path);
+  // The bytes the node takes in storage (its leaves' paths and values), and what a value would
+  // take at a path.
+  size_t StoredBytes(const DatabasePath& path);
+  static size_t StoredBytesOf(const DatabasePath& path, const nlohmann::json& value);
+
+  // Runs one statement of the program's own text (never outside text) with text parameters
+  // ?1, ?2, ... and returns its rows as texts: for tables that a user of the tree keeps beside
+  // it in the same file and transactions.
+  std::vector<std::vector<std::string>> Query(const char* sql,
+                                              const std::vector<std::string>& parameters = {});
+
   // Small per-installation facts (the anonymous identity).
   std::optional<std::string> Meta(const std::string& key);
   void SetMeta(const std::string& key, const std::string& value);
@@ -60,6 +75,7 @@ class SqliteTree {
   void SetWithinTransaction(const DatabasePath& path, const nlohmann::json& value);
 
   sqlite3* m_db = nullptr;
+  std::map<std::string, sqlite3_stmt*> m_statements;  // prepared and idle, by their text
 };
 
 }  // namespace engine
