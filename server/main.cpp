@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   const auto cl =
       server::ParseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!cl) {
-    std::fprintf(stderr, "sirens-server: %s\n%s", error.c_str(), server::ServerUsageText());
+    std::fprintf(stderr, "sirens-server: %s; see sirens-server --help\n", error.c_str());
     return 2;
   }
   if (cl->help) {
