@@ -5,7 +5,13 @@
 #include "flow/EventManager.h"
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Random.h"
+
+void AICarController::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("updateFreq", &AICarController::updateFreq);
+  fields.Add("lastSteer", &AICarController::lastSteer);
+}
 
 void AICarController::OnEnable() {
   EventManager::StartListening(INVISIBLE_EVENT, this, &AICarController::OnPlayerInvisible);

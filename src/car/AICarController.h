@@ -8,6 +8,7 @@
 // each re-aim.
 class AICarController : public engine::ComponentOf<AICarController, CarController> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr const char* INVISIBLE_EVENT = "InvisibleAbility";
   static constexpr const char* VISIBLE_EVENT = "PlayerVisible";
 

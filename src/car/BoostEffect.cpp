@@ -1,6 +1,12 @@
 #include "car/BoostEffect.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/ParticleSystem.h"
+
+void BoostEffect::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("boostEffect", &BoostEffect::boostEffect);
+  fields.Add("activeTime", &BoostEffect::activeTime);
+}
 
 void BoostEffect::Start() {
   engine::GameObject* effect = boostEffect.Get();

@@ -1,7 +1,14 @@
 #include "car/BoostUI.h"
 
 #include "car/CarMovement.h"
+#include "platform/core/FieldTable.h"
 #include "platform/ui/Image.h"
+
+void BoostUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("AvailableColor", &BoostUI::AvailableColor);
+  fields.Add("UnavailableColor", &BoostUI::UnavailableColor);
+  fields.Add("boostIcons", &BoostUI::boostIcons);
+}
 
 void BoostUI::Start() {
   m_NumOfBoosts = 3;

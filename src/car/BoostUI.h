@@ -12,6 +12,7 @@ class Image;
 // A row of boost icons: the first `m_NumOfBoosts` show as available.
 class BoostUI : public engine::ComponentOf<BoostUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
   void OnDestroy() override;
 

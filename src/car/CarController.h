@@ -7,10 +7,10 @@
 // Switching the component off stops both.
 class CarController : public engine::ComponentOf<CarController> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Awake() override { Init(); }
   void Update() override { Steer(); }
   void FixedUpdate() override;
-  void RemapReferences(const engine::RefRemap& remap) override { remap(m_Car); }
 
   // Finds the movement on the same object.
   void Init();

@@ -4,8 +4,19 @@
 #include "car/Health.h"
 #include "car/PlayerCarController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+
+void CarDeathEffectScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("radius", &CarDeathEffectScript::radius);
+  fields.Add("lift", &CarDeathEffectScript::lift);
+  fields.Add("explosionForce", &CarDeathEffectScript::explosionForce);
+  fields.Add("particles", &CarDeathEffectScript::particles);
+  fields.Add("trailRenderers", &CarDeathEffectScript::trailRenderers);
+  fields.Add("ParticleDust", &CarDeathEffectScript::ParticleDust);
+  fields.Add("IsPlayerDead", &CarDeathEffectScript::IsPlayerDead);
+}
 
 void CarDeathEffectScript::OnEnable() {
   Health::onPlayerDeath.Add(this, &CarDeathEffectScript::Health_OnPlayerDeath);
@@ -13,11 +24,6 @@ void CarDeathEffectScript::OnEnable() {
 
 void CarDeathEffectScript::OnDisable() {
   Health::onPlayerDeath.Remove(this, &CarDeathEffectScript::Health_OnPlayerDeath);
-}
-
-void CarDeathEffectScript::RemapReferences(const engine::RefRemap& remap) {
-  remap(particles);
-  remap(trailRenderers);
 }
 
 void CarDeathEffectScript::Start() {

@@ -16,11 +16,11 @@ class Rigidbody;
 // Throws the wrecked player's car into the air and puffs dust wherever it lands.
 class CarDeathEffectScript : public engine::ComponentOf<CarDeathEffectScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void Health_OnPlayerDeath();
 

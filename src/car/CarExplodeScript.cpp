@@ -1,11 +1,17 @@
 #include "car/CarExplodeScript.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/physics/Rigidbody.h"
 
-void CarExplodeScript::RemapReferences(const engine::RefRemap& remap) {
-  remap(trailRenderers);
-  remap(scripts);
-  remap(objectsToDeactivate);
+void CarExplodeScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("runOnce", &CarExplodeScript::runOnce);
+  fields.Add("hasRun", &CarExplodeScript::hasRun);
+  fields.Add("radius", &CarExplodeScript::radius);
+  fields.Add("lift", &CarExplodeScript::lift);
+  fields.Add("explosionForce", &CarExplodeScript::explosionForce);
+  fields.Add("trailRenderers", &CarExplodeScript::trailRenderers);
+  fields.Add("scripts", &CarExplodeScript::scripts);
+  fields.Add("objectsToDeactivate", &CarExplodeScript::objectsToDeactivate);
 }
 
 void CarExplodeScript::RunEffect(float force) {

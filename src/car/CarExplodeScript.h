@@ -9,8 +9,8 @@
 // The wreck effect of a police car: a push into the air, its scripts and lights off.
 class CarExplodeScript : public engine::ComponentOf<CarExplodeScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void RunEffect(float force);
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   bool runOnce = true;
   bool hasRun = false;

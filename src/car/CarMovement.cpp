@@ -1,11 +1,21 @@
 #include "car/CarMovement.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+
+void CarMovement::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("slippingAngle", &CarMovement::slippingAngle);
+  fields.Add("FrictionChangeFromOutside", &CarMovement::FrictionChangeFromOutside);
+  fields.Add("m_BoostingPower", &CarMovement::m_BoostingPower);
+  fields.Add("m_EngineProperty", &CarMovement::m_EngineProperty);
+  fields.Add("m_TiresProperty", &CarMovement::m_TiresProperty);
+  fields.Add("m_SteeringProperty", &CarMovement::m_SteeringProperty);
+}
 
 namespace {
 
@@ -28,14 +38,6 @@ CarMovement::CarMovement(const EngineProperty& engine, const TiresProperty& tire
       m_EngineProperty(&engine),
       m_TiresProperty(&tires),
       m_SteeringProperty(&steering) {}
-
-CarMovement::CarMovement(const CarMovement& other)
-    : ComponentOf(other),
-      slippingAngle(other.slippingAngle),
-      m_BoostingPower(other.m_BoostingPower),
-      m_EngineProperty(other.m_EngineProperty),
-      m_TiresProperty(other.m_TiresProperty),
-      m_SteeringProperty(other.m_SteeringProperty) {}
 
 void CarMovement::Awake() {
   m_Rgb = GetComponent<engine::Rigidbody>();

@@ -22,14 +22,13 @@ enum class TurnStatus : int { TURN_RIGHT = 0, TURN_LEFT = 1, NEUTRAL = 2 };
 // controller steers it every frame and drives it every physics step.
 class CarMovement : public engine::ComponentOf<CarMovement> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   // Boosts left, for the boost read-out. Nothing raises it during play.
   static inline engine::Event<int> onBoostUpdate;
 
   CarMovement() = default;
   CarMovement(const EngineProperty& engine, const TiresProperty& tires,
               const SteeringProperty& steering, float boostingPower);
-  // A copy keeps the tunables; it builds its own car model when it wakes.
-  CarMovement(const CarMovement& other);
 
   void Awake() override;
   void Update() override;

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/ParticleSystem.h"
+
+void ContactParticles::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("ParticleTemplate", &ContactParticles::ParticleTemplate);
+}
 
 void ContactParticles::Start() { parent = engine::Engine::Current().Find("DustParticlesParent"); }
 

@@ -9,6 +9,7 @@
 // (up to four per contact).
 class ContactParticles : public engine::ComponentOf<ContactParticles> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr size_t kMaxContacts = 4;
 
   void Start() override;

@@ -2,7 +2,14 @@
 
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
+
+void Health::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("health", &Health::health);
+  fields.Add("DestroyTimerWhenDead", &Health::DestroyTimerWhenDead);
+  fields.Add("ExplosionEffectTemplate", &Health::ExplosionEffectTemplate);
+}
 
 bool Health::InPlay(const engine::GameObject* car) {
   const Health* health = car ? car->GetComponent<Health>() : nullptr;

@@ -11,6 +11,7 @@
 // explosion behind and removes the wreck after a delay.
 class Health : public engine::ComponentOf<Health> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<int> onHealthChange;  // for health read-outs; nothing raises it
   static inline engine::Event<> onPlayerDeath;
   static inline engine::Event<> onPlayerDestroy;

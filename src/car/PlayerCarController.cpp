@@ -1,20 +1,24 @@
 #include "car/PlayerCarController.h"
 
 #include "car/CarMovement.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+
+void PlayerCarController::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("rgb", &PlayerCarController::rgb);
+  fields.Add("screenWidth", &PlayerCarController::screenWidth);
+  fields.Add("screenHeight", &PlayerCarController::screenHeight);
+  fields.Add("timeHeldThresholdForBoost", &PlayerCarController::timeHeldThresholdForBoost);
+  fields.Add("timeHeldDown", &PlayerCarController::timeHeldDown);
+}
 
 void PlayerCarController::Start() {
   Init();
   rgb = GetComponent<engine::Rigidbody>();
   screenWidth = engine::Input::screenWidth();
   screenHeight = engine::Input::screenHeight();
-}
-
-void PlayerCarController::RemapReferences(const engine::RefRemap& remap) {
-  CarController::RemapReferences(remap);
-  remap(rgb);
 }
 
 void PlayerCarController::Steer() {

@@ -12,11 +12,11 @@ class Rigidbody;
 // `timeHeldThresholdForBoost` seconds with more than one finger down) fires the selected ability.
 class PlayerCarController : public engine::ComponentOf<PlayerCarController, CarController> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<> onFireSpecialAbility;
 
   void Start() override;
   void Steer() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   engine::Ref<engine::Rigidbody> rgb;
   int screenWidth = 0;

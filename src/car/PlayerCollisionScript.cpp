@@ -6,15 +6,22 @@
 #include "car/CarMovement.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
+#include "platform/core/FieldTable.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
+void PlayerCollisionScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("LayersToCollideWith", &PlayerCollisionScript::LayersToCollideWith);
+  fields.Add("explosionForceOnInvinsible", &PlayerCollisionScript::explosionForceOnInvinsible);
+  fields.Add("upwardsModifierOnInvinsible", &PlayerCollisionScript::upwardsModifierOnInvinsible);
+  fields.Add("carMovement", &PlayerCollisionScript::carMovement);
+  fields.Add("playerInvincible", &PlayerCollisionScript::playerInvincible);
+}
+
 namespace {
 bool Playing() { return GameController::instance && GameController::instance->IsPlaying(); }
 }  // namespace
-
-void PlayerCollisionScript::RemapReferences(const engine::RefRemap& remap) { remap(carMovement); }
 
 void PlayerCollisionScript::Awake() {
   if (!carMovement) carMovement = GetComponent<CarMovement>();

@@ -10,12 +10,12 @@ class CarMovement;
 // shield is up, in which case police cars are flung away; road spikes cut power and steering.
 class PlayerCollisionScript : public engine::ComponentOf<PlayerCollisionScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   // The shield's state.
   void SpecialAbility_OnPlayerInvincible(bool invincible) { playerInvincible = invincible; }

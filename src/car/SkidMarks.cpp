@@ -1,7 +1,14 @@
 #include "car/SkidMarks.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/TrailRenderer.h"
 #include "platform/physics/Rigidbody.h"
+
+void SkidMarks::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("skidsAngleActivation", &SkidMarks::skidsAngleActivation);
+  fields.Add("trailRenderers", &SkidMarks::trailRenderers);
+  fields.Add("referenceVector", &SkidMarks::referenceVector);
+}
 
 void SkidMarks::Start() {
   m_Rgb = GetComponent<engine::Rigidbody>();

@@ -14,9 +14,9 @@ class Rigidbody;
 // `skidsAngleActivation` degrees off the previous frame's velocity.
 class SkidMarks : public engine::ComponentOf<SkidMarks> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override { remap(trailRenderers); }
 
   float skidsAngleActivation = 50.0f;
   std::vector<engine::Ref<engine::TrailRenderer>> trailRenderers;

@@ -2,8 +2,19 @@
 
 #include "car/CarMovement.h"
 #include "car/Health.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+
+void WheelAnimation::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("frontWheels", &WheelAnimation::frontWheels);
+  fields.Add("rearWheels", &WheelAnimation::rearWheels);
+  fields.Add("frontWheelParents", &WheelAnimation::frontWheelParents);
+  fields.Add("wheelAnimationRotatingSpeed", &WheelAnimation::wheelAnimationRotatingSpeed);
+  fields.Add("wheelAnimationTurningAngle", &WheelAnimation::wheelAnimationTurningAngle);
+  fields.Add("LockAngle", &WheelAnimation::LockAngle);
+  fields.Add("playerDead", &WheelAnimation::playerDead);
+}
 
 void WheelAnimation::Start() {
   carMovement = GetComponent<CarMovement>();
@@ -14,12 +25,6 @@ void WheelAnimation::OnEnable() { Health::onPlayerDeath.Add(this, &WheelAnimatio
 
 void WheelAnimation::OnDisable() {
   Health::onPlayerDeath.Remove(this, &WheelAnimation::OnPlayerDeath);
-}
-
-void WheelAnimation::RemapReferences(const engine::RefRemap& remap) {
-  remap(frontWheels);
-  remap(rearWheels);
-  remap(frontWheelParents);
 }
 
 void WheelAnimation::Update() {

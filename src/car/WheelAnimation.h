@@ -13,11 +13,11 @@ class Rigidbody;
 // Freezes once the player's car is wrecked.
 class WheelAnimation : public engine::ComponentOf<WheelAnimation> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void OnPlayerDeath() { playerDead = true; }
 

@@ -10,11 +10,18 @@
 #include "data/DateTimeText.h"
 #include "data/MyCrypto.h"
 #include "data/SaveFile.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/device/WallClock.h"
 #include "platform/online/Online.h"
+
+void DataManager::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("fileName", &DataManager::fileName);
+  fields.Add("TimeOut", &DataManager::TimeOut);
+  fields.Add("SignInTimeOut", &DataManager::SignInTimeOut);
+}
 
 namespace {
 

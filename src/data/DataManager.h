@@ -20,6 +20,7 @@ class Challenge;
 // process, and stores them to both places on request. Created on demand; survives scene loads.
 class DataManager : public flow::Service<DataManager> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "DataManager";
 
   static constexpr const char* kDefaultFileName = "/gameData.json";

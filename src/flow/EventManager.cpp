@@ -1,4 +1,7 @@
 #include "flow/EventManager.h"
+#include "platform/core/FieldTable.h"
+
+void EventManager::DescribeFields(engine::FieldTable& /*fields*/) {}
 
 EventManager* EventManager::Live() {
   if (EventManager* live = s_instance.Get()) return live;

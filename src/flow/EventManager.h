@@ -11,11 +11,10 @@
 // scene holds the registry.
 class EventManager : public engine::ComponentOf<EventManager> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "EventManager";
 
   EventManager() = default;
-  // A copy starts with an empty registry: listeners belong to the instance they joined.
-  EventManager(const EventManager& other) : ComponentOf(other) {}
 
   // The registry of the loaded scene; logs an error and yields nothing when there is none.
   static EventManager* instance();

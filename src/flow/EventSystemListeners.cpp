@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
+
+void EventSystemListeners::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("listeners", &EventSystemListeners::listeners);
+}
 
 void EventSystemListeners::Awake() {
   if (main && main != this) {

@@ -7,6 +7,7 @@
 // Remembers the scene objects tagged "Listener" and those added later.
 class EventSystemListeners : public engine::ComponentOf<EventSystemListeners> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline EventSystemListeners* main = nullptr;
   std::vector<engine::Ref<engine::GameObject>> listeners;
 

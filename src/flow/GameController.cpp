@@ -5,12 +5,22 @@
 #include "car/Health.h"
 #include "data/DataManager.h"
 #include "data/PlayerDataManager.h"
+#include "platform/core/FieldTable.h"
 #include "platform/device/Application.h"
 #include "platform/device/Device.h"
 #include "platform/online/Online.h"
 #include "round/RoundData.h"
 #include "scoring/ScoreManager.h"
 #include "services/PopupPanel.h"
+
+void GameController::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("m_UpdatePopup", &GameController::m_UpdatePopup);
+  fields.Add("MainMenuUI", &GameController::MainMenuUI);
+  fields.Add("GamePlayUI", &GameController::GamePlayUI);
+  fields.Add("ObjectsToActivateOnStartGame", &GameController::ObjectsToActivateOnStartGame);
+  fields.Add("ObjectsToHideInGameButShowInMenu", &GameController::ObjectsToHideInGameButShowInMenu);
+  fields.Add("gameOverShowPanelDelay", &GameController::gameOverShowPanelDelay);
+}
 
 void GameController::Awake() {
   FirstWins::Awake();
@@ -34,14 +44,6 @@ void GameController::OnApplicationQuit() {
 }
 
 void GameController::OnDestroy() { FirstWins::OnDestroy(); }
-
-void GameController::RemapReferences(const engine::RefRemap& remap) {
-  remap(m_UpdatePopup);
-  remap(MainMenuUI);
-  remap(GamePlayUI);
-  remap(ObjectsToActivateOnStartGame);
-  remap(ObjectsToHideInGameButShowInMenu);
-}
 
 void GameController::Start() {
   engine::Log::Info("Application Version: " + engine::Device::ApplicationVersion());

@@ -12,6 +12,7 @@
 // round life-cycle events. Checks once per launch whether this app version has been blocked.
 class GameController : public flow::FirstWins<GameController> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<> startGame;
   static inline engine::Event<> restartRound;
   static inline engine::Event<> onGameOver;
@@ -33,7 +34,6 @@ class GameController : public flow::FirstWins<GameController> {
   void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   bool IsGameOver() const { return m_GameOver; }
   bool IsPlaying() const { return m_IsPlaying; }

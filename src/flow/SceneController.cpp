@@ -3,6 +3,12 @@
 #include "data/DataManager.h"
 #include "flow/VideoScript.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
+
+void SceneController::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("dataLoaded", &SceneController::dataLoaded);
+  fields.Add("videoDonePlaying", &SceneController::videoDonePlaying);
+}
 
 void SceneController::LoadScene(const std::string& scene) {
   engine::Engine::Current().LoadScene(scene);

@@ -8,6 +8,7 @@
 // data has loaded, whichever comes second; and loads scenes for controls and other code.
 class SceneController : public engine::ComponentOf<SceneController> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr const char* kGameScene = "Scenes/TestMainScene";
 
   bool dataLoaded = false;

@@ -2,7 +2,12 @@
 
 #include "flow/TermsOfServicePopup.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/device/Settings.h"
+
+void TermsOfService::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("popupOpener", &TermsOfService::popupOpener);
+}
 
 bool TermsOfService::TermsOfServiceAccepted() { return engine::Settings::GetInt(kSetting, 0) != 0; }
 

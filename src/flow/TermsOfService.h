@@ -7,6 +7,7 @@
 // the setting "TermsOfServiceAccepted".
 class TermsOfService : public engine::ComponentOf<TermsOfService> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr const char* kSetting = "TermsOfServiceAccepted";
 
   engine::Ref<BasePopupUI> popupOpener;
@@ -17,7 +18,6 @@ class TermsOfService : public engine::ComponentOf<TermsOfService> {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void RemapReferences(const engine::RefRemap& remap) override { remap(popupOpener); }
 
  private:
   void OnAcceptedTermsOfService();

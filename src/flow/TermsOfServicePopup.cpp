@@ -1,6 +1,12 @@
 #include "flow/TermsOfServicePopup.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/device/Links.h"
+
+void TermsOfServicePopup::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("linkToTermsOfService", &TermsOfServicePopup::linkToTermsOfService);
+  fields.Add("linkToPrivacyPolicy", &TermsOfServicePopup::linkToPrivacyPolicy);
+}
 
 namespace {
 // A web address opens in the browser; anything else names a document shipped with the game.

@@ -8,6 +8,7 @@
 // The terms popup's three controls: read the terms, read the privacy policy, accept.
 class TermsOfServicePopup : public engine::ComponentOf<TermsOfServicePopup> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<> OnAcceptedTermsOfService;
 
   std::string linkToTermsOfService;

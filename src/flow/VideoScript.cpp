@@ -1,4 +1,9 @@
 #include "flow/VideoScript.h"
+#include "platform/core/FieldTable.h"
+
+void VideoScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("videoPlayer", &VideoScript::videoPlayer);
+}
 
 void VideoScript::Awake() { videoPlayer = GetComponent<engine::VideoPlayer>(); }
 

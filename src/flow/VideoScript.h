@@ -7,6 +7,7 @@
 // Reports the end of the intro video played by the video player on its own object.
 class VideoScript : public engine::ComponentOf<VideoScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<> OnVideoFinished;
 
   engine::Ref<engine::VideoPlayer> videoPlayer;  // found on the same object when created
@@ -14,7 +15,6 @@ class VideoScript : public engine::ComponentOf<VideoScript> {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void RemapReferences(const engine::RefRemap& remap) override { remap(videoPlayer); }
 
  private:
   void EndReached(engine::VideoPlayer& player);

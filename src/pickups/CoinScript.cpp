@@ -5,6 +5,7 @@
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -12,6 +13,17 @@
 #include "round/CameraControl.h"
 #include "services/GenericMessageUI.h"
 #include "services/SoundManager.h"
+
+void CoinScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("m_Worth", &CoinScript::m_Worth);
+  fields.Add("IsPremium", &CoinScript::IsPremium);
+  fields.Add("pullDistance", &CoinScript::pullDistance);
+  fields.Add("pullSpeed", &CoinScript::pullSpeed);
+  fields.Add("TimeAlive", &CoinScript::TimeAlive);
+  fields.Add("m_LandingIndicator", &CoinScript::m_LandingIndicator);
+  fields.Add("pickUpSound", &CoinScript::pickUpSound);
+  fields.Add("m_AddToCamera", &CoinScript::m_AddToCamera);
+}
 
 namespace {
 engine::GameObject& Owner(engine::Collider& collider) {
@@ -31,8 +43,6 @@ void CoinScript::OnDisable() {
   GameController::onMainMenu.Remove(this, &CoinScript::Delete);
   GameController::startGame.Remove(this, &CoinScript::Delete);
 }
-
-void CoinScript::RemapReferences(const engine::RefRemap& remap) { remap(m_LandingIndicator); }
 
 void CoinScript::Start() {
   engine::Engine& engine = engine::Engine::Current();

@@ -11,6 +11,7 @@ class CameraControl;
 // player's car once landed and near, pays out on touch and removes itself after a while.
 class CoinScript : public engine::ComponentOf<CoinScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<int, bool> onPickup;
 
   void OnEnable() override;
@@ -19,7 +20,6 @@ class CoinScript : public engine::ComponentOf<CoinScript> {
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   // Leaves the camera's targets and removes the coin.
   void Delete();

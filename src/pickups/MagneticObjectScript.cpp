@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
+
+void MagneticObjectScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("m_TargetTag", &MagneticObjectScript::m_TargetTag);
+  fields.Add("pullDistance", &MagneticObjectScript::pullDistance);
+  fields.Add("pullSpeed", &MagneticObjectScript::pullSpeed);
+}
 
 void MagneticObjectScript::Start() {
   if (!m_TargetTag.empty()) m_Target = engine::Engine::Current().FindWithTag(m_TargetTag);

@@ -8,6 +8,7 @@
 // Pulls its object towards the object with a tag once that is near.
 class MagneticObjectScript : public engine::ComponentOf<MagneticObjectScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
   void Update() override;
 

@@ -8,8 +8,16 @@
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+
+void ArenaManager::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("arenaBlockTemplates", &ArenaManager::arenaBlockTemplates);
+  fields.Add("m_ArenaBlockWidth", &ArenaManager::m_ArenaBlockWidth);
+  fields.Add("PlayerReference", &ArenaManager::PlayerReference);
+  fields.Add("TimeBetweenRecalculations", &ArenaManager::TimeBetweenRecalculations);
+}
 
 namespace {
 struct Move {
@@ -59,12 +67,6 @@ void ArenaManager::OnEnable() {
 void ArenaManager::OnDisable() {
   GameController::restartRound.Remove(this, &ArenaManager::ResetArena);
   CarInstantiator::onCarInstantiated.Remove(this, &ArenaManager::CarInstantiator_CarInstantiated);
-}
-
-void ArenaManager::RemapReferences(const engine::RefRemap& remap) {
-  for (auto& t : arenaBlockTemplates) remap(t);
-  for (auto& b : arenaBlocks) remap(b.TheObject);
-  remap(PlayerReference);
 }
 
 void ArenaManager::SetPlayerArenaBlockPosition(int cell) {

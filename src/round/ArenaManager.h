@@ -17,6 +17,7 @@ struct ArenaBlock {
 // side it heads to. Configure the templates before the object becomes active.
 class ArenaManager : public engine::ComponentOf<ArenaManager> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   // Offset (x, z) of a cell from the centre: row 0 towards +z, column 0 towards -x.
   static engine::Vec3 Direction(int cell);
 
@@ -24,7 +25,6 @@ class ArenaManager : public engine::ComponentOf<ArenaManager> {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   int PlayerArenaBlockPosition() const { return m_PlayerArenaBlockPosition; }
   void SetPlayerArenaBlockPosition(int cell);

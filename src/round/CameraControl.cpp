@@ -5,10 +5,21 @@
 
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
+
+void CameraControl::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("DynamicCamera", &CameraControl::DynamicCamera);
+  fields.Add("m_DampTime", &CameraControl::m_DampTime);
+  fields.Add("m_ScreenEdgeBuffer", &CameraControl::m_ScreenEdgeBuffer);
+  fields.Add("m_MinSize", &CameraControl::m_MinSize);
+  fields.Add("MaxDistance", &CameraControl::MaxDistance);
+  fields.Add("m_Targets", &CameraControl::m_Targets);
+  fields.Add("m_Camera", &CameraControl::m_Camera);
+}
 
 namespace {
 // Critically damped smoothing towards a target (the usual game-maths smooth-damp), no speed cap.
@@ -65,11 +76,6 @@ void CameraControl::OnMessage(std::string_view name, const std::any& argument) {
   if (!target || !*target) return;
   if (name == "AddPlayer") AddPlayer(&(*target)->gameObject());
   if (name == "RemoveTarget") RemoveTarget(&(*target)->gameObject());
-}
-
-void CameraControl::RemapReferences(const engine::RefRemap& remap) {
-  remap(m_Targets);
-  remap(m_Camera);
 }
 
 void CameraControl::AddPlayer(engine::GameObject* car) {

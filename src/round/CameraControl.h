@@ -14,6 +14,7 @@
 // Shakes the view on crashes.
 class CameraControl : public engine::ComponentOf<CameraControl> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -21,7 +22,6 @@ class CameraControl : public engine::ComponentOf<CameraControl> {
   // The car spawner reaches the rig by the messages "AddPlayer" and "RemoveTarget" with the
   // car's transform.
   void OnMessage(std::string_view name, const std::any& argument) override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void AddPlayer(engine::GameObject* car);
   void AddTarget(engine::GameObject* obj);

@@ -6,11 +6,22 @@
 #include "car/CarMovement.h"
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "round/CameraControl.h"
+
+void CopCarScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("MinNumCoinsSpawn", &CopCarScript::MinNumCoinsSpawn);
+  fields.Add("MaxNumCoinsSpawn", &CopCarScript::MaxNumCoinsSpawn);
+  fields.Add("PremiumProbability", &CopCarScript::PremiumProbability);
+  fields.Add("CoinDropProbability", &CopCarScript::CoinDropProbability);
+  fields.Add("CoinTemplate", &CopCarScript::CoinTemplate);
+  fields.Add("PremiumTemplate", &CopCarScript::PremiumTemplate);
+  fields.Add("ExplosionEffectTemplate", &CopCarScript::ExplosionEffectTemplate);
+}
 
 namespace {
 // The object a collider stands for: its body's object when it is part of a body.
@@ -20,25 +31,8 @@ engine::GameObject& Owner(engine::Collider& collider) {
 }
 }  // namespace
 
+// Every instance, copies included, draws its own generator from the global one.
 CopCarScript::CopCarScript() : m_Random(engine::Random::Global().NextUInt()) {}
-
-// Every copy gets its own generator, drawn from the global one.
-CopCarScript::CopCarScript(const CopCarScript& other)
-    : ComponentOf(other),
-      MinNumCoinsSpawn(other.MinNumCoinsSpawn),
-      MaxNumCoinsSpawn(other.MaxNumCoinsSpawn),
-      PremiumProbability(other.PremiumProbability),
-      CoinDropProbability(other.CoinDropProbability),
-      CoinTemplate(other.CoinTemplate),
-      PremiumTemplate(other.PremiumTemplate),
-      ExplosionEffectTemplate(other.ExplosionEffectTemplate),
-      m_Random(engine::Random::Global().NextUInt()) {}
-
-void CopCarScript::RemapReferences(const engine::RefRemap& remap) {
-  remap(CoinTemplate);
-  remap(PremiumTemplate);
-  remap(ExplosionEffectTemplate);
-}
 
 void CopCarScript::Awake() {
   m_Movement = GetComponent<CarMovement>();

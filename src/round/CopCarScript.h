@@ -15,6 +15,7 @@ class CameraControl;
 // fallen out of the arena.
 class CopCarScript : public engine::ComponentOf<CopCarScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<> onPlayerNearMiss;
   static inline engine::Event<engine::GameObject*> onCopDestroyed;
 
@@ -22,7 +23,6 @@ class CopCarScript : public engine::ComponentOf<CopCarScript> {
   static constexpr int kWreckingLayer = 12;
 
   CopCarScript();
-  CopCarScript(const CopCarScript& other);
 
   void Awake() override;
   void OnEnable() override;
@@ -32,7 +32,6 @@ class CopCarScript : public engine::ComponentOf<CopCarScript> {
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   bool IsDead() const { return m_IsDead; }
   // Starts the delayed death with a wreck effect of the given force.

@@ -3,6 +3,12 @@
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
+
+void EffectCameraManager::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("effectCamera", &EffectCameraManager::effectCamera);
+  fields.Add("CameraParent", &EffectCameraManager::CameraParent);
+}
 
 void EffectCameraManager::Awake() {
   effectCamera = engine::Engine::Current().Find("_EffectCamera");
@@ -18,11 +24,6 @@ void EffectCameraManager::OnDisable() {
   CarInstantiator::onCarInstantiated.Remove(this,
                                             &EffectCameraManager::CarInstantiator_CarInstantiated);
   Health::onPlayerDestroy.Remove(this, &EffectCameraManager::Health_OnPlayerDestroy);
-}
-
-void EffectCameraManager::RemapReferences(const engine::RefRemap& remap) {
-  remap(effectCamera);
-  remap(CameraParent);
 }
 
 void EffectCameraManager::CarInstantiator_CarInstantiated(engine::GameObject* car) {

@@ -7,10 +7,10 @@
 // moves to the car's "CameraPosition" and rides along; when the car goes it returns to its rest.
 class EffectCameraManager : public engine::ComponentOf<EffectCameraManager> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void CarInstantiator_CarInstantiated(engine::GameObject* car);
   void Health_OnPlayerDestroy();

@@ -11,12 +11,32 @@
 #include "pickups/CoinScript.h"
 #include "pickups/PackageScript.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
 #include "scoring/ScoreManager.h"
 #include "services/PopupStage.h"
+
+void RoundManager::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("CopTemplates", &RoundManager::CopTemplates);
+  fields.Add("DifficultyIncrementTime", &RoundManager::DifficultyIncrementTime);
+  fields.Add("m_TimeBetweenCopSpawn", &RoundManager::m_TimeBetweenCopSpawn);
+  fields.Add("m_MaxNumberOfCopsAtTheSameTime", &RoundManager::m_MaxNumberOfCopsAtTheSameTime);
+  fields.Add("m_StartTime", &RoundManager::m_StartTime);
+  fields.Add("m_TimeAllowedStraightForward", &RoundManager::m_TimeAllowedStraightForward);
+  fields.Add("LootboxTemplate", &RoundManager::LootboxTemplate);
+  fields.Add("m_TimeBetweenEventualLootboxSpawn", &RoundManager::m_TimeBetweenEventualLootboxSpawn);
+  fields.Add("m_LootboxProbability", &RoundManager::m_LootboxProbability);
+  fields.Add("TrafficCarTemplate", &RoundManager::TrafficCarTemplate);
+  fields.Add("m_TimeBetweenEventualRandomCarSpawn",
+             &RoundManager::m_TimeBetweenEventualRandomCarSpawn);
+  fields.Add("m_RandomCarSpawnProbability", &RoundManager::m_RandomCarSpawnProbability);
+  fields.Add("m_PackageHunt", &RoundManager::m_PackageHunt);
+  fields.Add("PackageTemplate", &RoundManager::PackageTemplate);
+  fields.Add("ObjectsParent", &RoundManager::ObjectsParent);
+}
 
 namespace {
 const engine::Vec3 kUp(0, 1, 0);
@@ -85,15 +105,6 @@ void RoundManager::OnDisable() {
   CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
   NearMissShield::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
-}
-
-void RoundManager::RemapReferences(const engine::RefRemap& remap) {
-  remap(CopTemplates);
-  remap(LootboxTemplate);
-  remap(TrafficCarTemplate);
-  remap(PackageTemplate);
-  remap(ObjectsParent);
-  remap(m_Player);
 }
 
 bool RoundManager::FindPlayer() {

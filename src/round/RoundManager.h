@@ -13,6 +13,7 @@
 // player leaves the ended round.
 class RoundManager : public engine::ComponentOf<RoundManager> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<int> onNearMissUpdate;
   static inline engine::Event<> onInstantiatePlayer;
   static inline engine::Event<> onPlayerInvincible;
@@ -31,13 +32,11 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   static float MinimumCopsFor(double d, float current);
 
   RoundManager();
-  RoundManager(const RoundManager& other) = default;
 
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   // A police car `dist` ahead of the player (behind when negative), turned by `carRotation`.
   void SpawnCop(float dist, float carRotation);

@@ -2,9 +2,17 @@
 
 #include "car/Health.h"
 #include "flow/GameController.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
 #include "scoring/ScoreManager.h"
+
+void CopModeScorePolicy::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("ScoreIncrement", &CopModeScorePolicy::ScoreIncrement);
+  fields.Add("NearMissCore", &CopModeScorePolicy::NearMissCore);
+  fields.Add("ScoreUpdateInterval", &CopModeScorePolicy::ScoreUpdateInterval);
+  fields.Add("ScoreIncrementTime", &CopModeScorePolicy::ScoreIncrementTime);
+}
 
 int CopModeScorePolicy::FactorFor(float timePlayed, const std::vector<float>& stepTimes) {
   int factor = 1;

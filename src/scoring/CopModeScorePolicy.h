@@ -9,6 +9,7 @@
 // misses.
 class CopModeScorePolicy : public engine::ComponentOf<CopModeScorePolicy> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<int> OnScoreFactorChanged;
 
   // The score factor (1, 2, 4 ... 64) for a survival time, given the step times T0 ... T5.

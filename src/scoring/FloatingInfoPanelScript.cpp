@@ -1,11 +1,14 @@
 #include "scoring/FloatingInfoPanelScript.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 
-void FloatingInfoPanelScript::RemapReferences(const engine::RefRemap& remap) {
-  remap(m_Text);
-  remap(m_Icon);
+void FloatingInfoPanelScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("m_Text", &FloatingInfoPanelScript::m_Text);
+  fields.Add("m_Icon", &FloatingInfoPanelScript::m_Icon);
+  fields.Add("TimeAlive", &FloatingInfoPanelScript::TimeAlive);
+  fields.Add("FadeSpeed", &FloatingInfoPanelScript::FadeSpeed);
 }
 
 void FloatingInfoPanelScript::Start() {

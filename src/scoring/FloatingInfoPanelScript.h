@@ -10,9 +10,9 @@
 // A short info panel that fades out and removes itself.
 class FloatingInfoPanelScript : public engine::ComponentOf<FloatingInfoPanelScript> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void SetText(const std::string& text);
   void SetColor(engine::Color color);

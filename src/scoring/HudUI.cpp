@@ -2,6 +2,16 @@
 
 #include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
+#include "platform/core/FieldTable.h"
+
+void HudUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("NoNicknameString", &HudUI::NoNicknameString);
+  fields.Add("CurrencyText", &HudUI::CurrencyText);
+  fields.Add("PremiumText", &HudUI::PremiumText);
+  fields.Add("HighScoreText", &HudUI::HighScoreText);
+  fields.Add("NicknameText", &HudUI::NicknameText);
+  fields.Add("HandIndicator", &HudUI::HandIndicator);
+}
 
 namespace {
 void Write(engine::Ref<engine::Text>& label, int value) {
@@ -29,15 +39,6 @@ void HudUI::OnDisable() {
                                                     &HudUI::PlayerDataManager_OnHighscoreChanged);
   PlayerDataManager::onNickNameChanged.Remove(this, &HudUI::PlayerDataManager_OnNickNameChanged);
   GameController::onAfterGameOverDelay.Remove(this, &HudUI::GameController_OnAfterGameOverDelay);
-}
-
-void HudUI::RemapReferences(const engine::RefRemap& remap) {
-  remap(CurrencyText);
-  remap(PremiumText);
-  remap(HighScoreText);
-  remap(NicknameText);
-  remap(HandIndicator);
-  remap(m_Parent);
 }
 
 void HudUI::Start() { ShowAll(); }

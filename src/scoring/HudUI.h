@@ -9,10 +9,10 @@
 // The currency and profile bar: coins, gems, best score and nickname.
 class HudUI : public engine::ComponentOf<HudUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void PlayerDataManager_OnCurrencyChanged(int value);
   void PlayerDataManager_OnPremiumCurrencyChanged(int value);

@@ -1,7 +1,20 @@
 #include "scoring/NearMissUI.h"
 
+#include "platform/core/FieldTable.h"
 #include "round/RoundManager.h"
 #include "services/GenericMessageUI.h"
+
+void NearMissUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("checkMarks", &NearMissUI::checkMarks);
+  fields.Add("bonusIcon", &NearMissUI::bonusIcon);
+  fields.Add("bonusCooldown", &NearMissUI::bonusCooldown);
+  fields.Add("UncheckedColor", &NearMissUI::UncheckedColor);
+  fields.Add("CheckedColor", &NearMissUI::CheckedColor);
+  fields.Add("HiddenColor", &NearMissUI::HiddenColor);
+  fields.Add("RevengeIcon", &NearMissUI::RevengeIcon);
+  fields.Add("cooldownAnimator", &NearMissUI::cooldownAnimator);
+  fields.Add("revengeIconAnimator", &NearMissUI::revengeIconAnimator);
+}
 
 void NearMissUI::Awake() {
   checkmarkAnimators.clear();
@@ -16,14 +29,6 @@ void NearMissUI::OnEnable() {
 
 void NearMissUI::OnDisable() {
   RoundManager::onNearMissUpdate.Remove(this, &NearMissUI::RoundManager_OnNearMissUpdate);
-}
-
-void NearMissUI::RemapReferences(const engine::RefRemap& remap) {
-  remap(checkMarks);
-  remap(RevengeIcon);
-  remap(cooldownAnimator);
-  remap(revengeIconAnimator);
-  remap(checkmarkAnimators);
 }
 
 void NearMissUI::Start() {

@@ -12,11 +12,11 @@
 // its cooldown ring.
 class NearMissUI : public engine::ComponentOf<NearMissUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void RoundManager_OnNearMissUpdate(int n);
 

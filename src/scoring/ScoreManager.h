@@ -17,7 +17,6 @@ class ScoreManager : public engine::ComponentOf<ScoreManager> {
   static inline bool canAddScore = true;
 
   ScoreManager();
-  ScoreManager(const ScoreManager& other) = default;
 
   // Returns whether the points were accepted.
   static bool AddScore(int score);

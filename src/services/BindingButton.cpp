@@ -1,6 +1,13 @@
 #include "services/BindingButton.h"
 
 #include <cctype>
+#include "platform/core/FieldTable.h"
+
+void BindingButton::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("action", &BindingButton::action);
+  fields.Add("device", &BindingButton::device);
+  fields.Add("label", &BindingButton::label);
+}
 
 using engine::InputBindings;
 

@@ -8,6 +8,7 @@
 // pressed, waits for the next key or pad button to bind instead.
 class BindingButton : public engine::ComponentOf<BindingButton> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   engine::InputAction action = engine::InputAction::Fire;
   engine::InputBindings::Device device = engine::InputBindings::Device::Keyboard;
   engine::Ref<engine::Text> label;
@@ -15,7 +16,6 @@ class BindingButton : public engine::ComponentOf<BindingButton> {
   void OnEnable() override { m_shownRevision = -1; }
   void OnDisable() override;
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override { remap(label); }
   // Bound to the button: the next key or button goes to this action.
   void Listen();
   // What the label says now.

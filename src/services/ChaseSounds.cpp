@@ -5,7 +5,20 @@
 
 #include "flow/Tags.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "services/SettingsManager.h"
+
+void ChaseSounds::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("engineSource", &ChaseSounds::engineSource);
+  fields.Add("sirenSource", &ChaseSounds::sirenSource);
+  fields.Add("idlePitch", &ChaseSounds::idlePitch);
+  fields.Add("fullSpeedPitch", &ChaseSounds::fullSpeedPitch);
+  fields.Add("fullSpeed", &ChaseSounds::fullSpeed);
+  fields.Add("engineVolume", &ChaseSounds::engineVolume);
+  fields.Add("sirenVolume", &ChaseSounds::sirenVolume);
+  fields.Add("sirenNear", &ChaseSounds::sirenNear);
+  fields.Add("sirenFar", &ChaseSounds::sirenFar);
+}
 
 float ChaseSounds::PitchFor(float speed) const {
   return engine::Lerp(idlePitch, fullSpeedPitch, fullSpeed > 0 ? speed / fullSpeed : 1.0f);

@@ -10,6 +10,7 @@
 // to hear and follow the effects volume.
 class ChaseSounds : public engine::ComponentOf<ChaseSounds> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   engine::Ref<engine::AudioSource> engineSource;  // loops the engine clip
   engine::Ref<engine::AudioSource> sirenSource;   // loops the siren clip
 
@@ -22,10 +23,6 @@ class ChaseSounds : public engine::ComponentOf<ChaseSounds> {
   float sirenFar = 60.0f;  // at or farther: silent
 
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override {
-    remap(engineSource);
-    remap(sirenSource);
-  }
 
   // The engine's pitch at a speed, and the siren's share of its volume at a distance.
   float PitchFor(float speed) const;

@@ -8,13 +8,10 @@
 // safe shape is shown and the usual one, when given, hidden. Read when the object is enabled.
 class ColourSafeShape : public engine::ComponentOf<ColourSafeShape> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   engine::Ref<engine::GameObject> safeShape;
   engine::Ref<engine::GameObject> usualShape;  // may be missing
 
   static bool IsOn();
   void OnEnable() override;
-  void RemapReferences(const engine::RefRemap& remap) override {
-    remap(safeShape);
-    remap(usualShape);
-  }
 };

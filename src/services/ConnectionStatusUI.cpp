@@ -4,8 +4,14 @@
 #include <string>
 
 #include "data/DataManager.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/online/Online.h"
+
+void ConnectionStatusUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("connectingText", &ConnectionStatusUI::connectingText);
+  fields.Add("offlineText", &ConnectionStatusUI::offlineText);
+}
 
 void ConnectionStatusUI::Update() {
   if (engine::Text* label = connectingText.Get()) {

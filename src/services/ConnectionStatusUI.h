@@ -8,12 +8,9 @@
 // and the embedded database took over. Either label may be missing.
 class ConnectionStatusUI : public engine::ComponentOf<ConnectionStatusUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   engine::Ref<engine::Text> connectingText;
   engine::Ref<engine::Text> offlineText;
 
   void Update() override;
-  void RemapReferences(const engine::RefRemap& remap) override {
-    remap(connectingText);
-    remap(offlineText);
-  }
 };

@@ -1,13 +1,16 @@
 #include "services/GenericMessageUI.h"
+#include "platform/core/FieldTable.h"
 
-void GenericMessageUI::RemapReferences(const engine::RefRemap& remap) {
-  remap(messageText);
-  remap(currencyMessageText);
-  remap(theIcon);
-  remap(txtImgIcon);
-  remap(animator);
-  remap(iconAnimator);
-  remap(txtImgAnimator);
+void GenericMessageUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("messageText", &GenericMessageUI::messageText);
+  fields.Add("currencyMessageText", &GenericMessageUI::currencyMessageText);
+  fields.Add("theIcon", &GenericMessageUI::theIcon);
+  fields.Add("txtImgIcon", &GenericMessageUI::txtImgIcon);
+  fields.Add("animator", &GenericMessageUI::animator);
+  fields.Add("iconAnimator", &GenericMessageUI::iconAnimator);
+  fields.Add("txtImgAnimator", &GenericMessageUI::txtImgAnimator);
+  fields.Add("coinIcon", &GenericMessageUI::coinIcon);
+  fields.Add("premiumIcon", &GenericMessageUI::premiumIcon);
 }
 
 void GenericMessageUI::SetText(const std::string& text) {

@@ -10,6 +10,7 @@
 // Toast messages in the round: plain texts, icons, and currency amounts with their icon.
 class GenericMessageUI : public flow::ScenePanel<GenericMessageUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "GenericMessageUI";
   static GenericMessageUI* instance() { return Instance(); }
 
@@ -18,7 +19,6 @@ class GenericMessageUI : public flow::ScenePanel<GenericMessageUI> {
   void SetIcon(const std::string& sprite);
   void ShowIcon(const std::string& sprite);
   void ShowTextImgObj(const std::string& text, bool isPremium);
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   engine::Ref<engine::Text> messageText;
   engine::Ref<engine::Text> currencyMessageText;

@@ -1,18 +1,19 @@
 #include "services/ModalDialogUI.h"
+#include "platform/core/FieldTable.h"
+
+void ModalDialogUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("dialogText", &ModalDialogUI::dialogText);
+  fields.Add("confirmBtn", &ModalDialogUI::confirmBtn);
+  fields.Add("cancelBtn", &ModalDialogUI::cancelBtn);
+  fields.Add("confirmBtnText", &ModalDialogUI::confirmBtnText);
+  fields.Add("cancelBtnText", &ModalDialogUI::cancelBtnText);
+  fields.Add("modalDialogObject", &ModalDialogUI::modalDialogObject);
+}
 
 ModalDialogUI* ModalDialogUI::Instance() {
   ModalDialogUI* dialog = ScenePanel::Instance();
   if (dialog && dialog->modalDialogObject) dialog->modalDialogObject->SetAsLastSibling();
   return dialog;
-}
-
-void ModalDialogUI::RemapReferences(const engine::RefRemap& remap) {
-  remap(dialogText);
-  remap(confirmBtn);
-  remap(cancelBtn);
-  remap(confirmBtnText);
-  remap(cancelBtnText);
-  remap(modalDialogObject);
 }
 
 void ModalDialogUI::SetDialogSingle(const DialogObject& d) {

@@ -8,13 +8,13 @@
 // A short message with one button, drawn over everything else.
 class ModalDialogUI : public flow::ScenePanel<ModalDialogUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "ModalDialogUI";
   // Also moves the dialog over its siblings.
   static ModalDialogUI* Instance();
 
   void SetDialogSingle(const DialogObject& d);
   void HideDialogWindow();
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   engine::Ref<engine::Text> dialogText;
   engine::Ref<engine::Button> confirmBtn;

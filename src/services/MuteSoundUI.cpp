@@ -1,17 +1,23 @@
 #include "services/MuteSoundUI.h"
 
+#include "platform/core/FieldTable.h"
 #include "services/SettingsManager.h"
+
+void MusicUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("m_Animator", &MusicUI::m_Animator);
+}
+
+void MuteSoundUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("MutedIcon", &MuteSoundUI::MutedIcon);
+  fields.Add("SoundOnIcon", &MuteSoundUI::SoundOnIcon);
+  fields.Add("m_SoundOnToggle", &MuteSoundUI::m_SoundOnToggle);
+}
 
 void MuteSoundUI::OnEnable() {
   if (SettingsManager::EffectsVolume() == 0.0f && SettingsManager::MusicVolume() == 0.0f) {
     m_SoundOnToggle = true;
     SetUI(true);
   }
-}
-
-void MuteSoundUI::RemapReferences(const engine::RefRemap& remap) {
-  remap(MutedIcon);
-  remap(SoundOnIcon);
 }
 
 void MuteSoundUI::SetMute(bool muted) {

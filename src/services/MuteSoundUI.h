@@ -7,8 +7,8 @@
 // The mute button: both volumes to 0, or both back to 1.
 class MuteSoundUI : public engine::ComponentOf<MuteSoundUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void OnEnable() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void ToogleMute() { SetMute(!m_SoundOnToggle); }
   void SetMute(bool muted);
@@ -22,7 +22,7 @@ class MuteSoundUI : public engine::ComponentOf<MuteSoundUI> {
 // Plays the music animation when a screen opens while the music is audible.
 class MusicUI : public engine::ComponentOf<MusicUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   void OnEnable() override;
-  void RemapReferences(const engine::RefRemap& remap) override { remap(m_Animator); }
   engine::Ref<engine::Animator> m_Animator;
 };

@@ -1,6 +1,18 @@
 #include "services/PopupPanel.h"
 
 #include <string>
+#include "platform/core/FieldTable.h"
+
+void PopupPanel::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("scoreText", &PopupPanel::scoreText);
+  fields.Add("coinsGatheredText", &PopupPanel::coinsGatheredText);
+  fields.Add("gemsGatheredText", &PopupPanel::gemsGatheredText);
+  fields.Add("replayBtn", &PopupPanel::replayBtn);
+  fields.Add("goToGarageBtn", &PopupPanel::goToGarageBtn);
+  fields.Add("popupPanelObject", &PopupPanel::popupPanelObject);
+  fields.Add("AbleState", &PopupPanel::AbleState);
+  fields.Add("UnableState", &PopupPanel::UnableState);
+}
 
 namespace {
 void SetText(engine::Ref<engine::Text>& label, int value) {
@@ -18,17 +30,6 @@ void Show(engine::Ref<engine::GameObject>& object, bool visible) {
   if (object) object->SetActive(visible);
 }
 }  // namespace
-
-void PopupPanel::RemapReferences(const engine::RefRemap& remap) {
-  remap(scoreText);
-  remap(coinsGatheredText);
-  remap(gemsGatheredText);
-  remap(replayBtn);
-  remap(goToGarageBtn);
-  remap(popupPanelObject);
-  remap(AbleState);
-  remap(UnableState);
-}
 
 void PopupPanel::Choice(int score, int coins, int gems, std::function<void()> replayEvent,
                         std::function<void()> goToGarageEvent) {

@@ -11,6 +11,7 @@
 // and the double-reward offer.
 class PopupPanel : public flow::ScenePanel<PopupPanel> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "PopupPanel";
   static PopupPanel* instance() { return Instance(); }
 
@@ -20,7 +21,6 @@ class PopupPanel : public flow::ScenePanel<PopupPanel> {
   void Reset();
   // The rewarded video's outcome: a watched one shows the doubled amounts and the used look.
   void AdManager_OnWatchedAd(bool success);
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   engine::Ref<engine::Text> scoreText;
   engine::Ref<engine::Text> coinsGatheredText;

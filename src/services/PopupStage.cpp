@@ -1,13 +1,14 @@
 #include "services/PopupStage.h"
 
 #include <string>
+#include "platform/core/FieldTable.h"
 
-void PopupStage::RemapReferences(const engine::RefRemap& remap) {
-  remap(scoreText);
-  remap(totalCurrencyText);
-  remap(button1);
-  remap(button2);
-  remap(popupStagePanelObject);
+void PopupStage::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("scoreText", &PopupStage::scoreText);
+  fields.Add("totalCurrencyText", &PopupStage::totalCurrencyText);
+  fields.Add("button1", &PopupStage::button1);
+  fields.Add("button2", &PopupStage::button2);
+  fields.Add("popupStagePanelObject", &PopupStage::popupStagePanelObject);
 }
 
 void PopupStage::Choice(int score, int totalCurrency, std::function<void()> eventA,

@@ -9,12 +9,12 @@
 // The panel between the stages of the package hunt: score, currency and two choices.
 class PopupStage : public flow::ScenePanel<PopupStage> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "PopupStage";
   static PopupStage* instance() { return Instance(); }
 
   void Choice(int score, int totalCurrency, std::function<void()> eventA,
               std::function<void()> eventB);
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   engine::Ref<engine::Text> scoreText;
   engine::Ref<engine::Text> totalCurrencyText;

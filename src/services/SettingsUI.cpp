@@ -1,7 +1,21 @@
 #include "services/SettingsUI.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/device/Links.h"
 #include "services/SettingsManager.h"
+
+void SettingsUI::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("SettingsParent", &SettingsUI::SettingsParent);
+  fields.Add("musicSlider", &SettingsUI::musicSlider);
+  fields.Add("effectSlider", &SettingsUI::effectSlider);
+  fields.Add("vibrationsToggle", &SettingsUI::vibrationsToggle);
+  fields.Add("photoAppProfileAddress", &SettingsUI::photoAppProfileAddress);
+  fields.Add("socialProfileAddress", &SettingsUI::socialProfileAddress);
+  fields.Add("isLoaded", &SettingsUI::isLoaded);
+  fields.Add("musicVolume", &SettingsUI::musicVolume);
+  fields.Add("effectsVolume", &SettingsUI::effectsVolume);
+  fields.Add("vibrationsOn", &SettingsUI::vibrationsOn);
+}
 
 // The controls are usually assigned after the component is added, so Start binds them too;
 // binding removes any earlier binding first, so it never doubles.

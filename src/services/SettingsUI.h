@@ -11,6 +11,7 @@
 // four link buttons.
 class SettingsUI : public engine::ComponentOf<SettingsUI> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   // Scene settings.
   engine::Ref<engine::GameObject> SettingsParent;
   engine::Ref<engine::Slider> musicSlider;
@@ -32,12 +33,6 @@ class SettingsUI : public engine::ComponentOf<SettingsUI> {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  void RemapReferences(const engine::RefRemap& remap) override {
-    remap(SettingsParent);
-    remap(musicSlider);
-    remap(effectSlider);
-    remap(vibrationsToggle);
-  }
 
   void ChangeMusicVolume(float volume);
   void ChangeEffectsVolume(float volume);

@@ -3,8 +3,19 @@
 #include <algorithm>
 
 #include "flow/GameController.h"
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "services/SettingsManager.h"
+
+void SoundManager::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("efxSource", &SoundManager::efxSource);
+  fields.Add("musicSource", &SoundManager::musicSource);
+  fields.Add("lowPitchRange", &SoundManager::lowPitchRange);
+  fields.Add("highPitchRange", &SoundManager::highPitchRange);
+  fields.Add("musicVolume", &SoundManager::musicVolume);
+  fields.Add("effectsVolume", &SoundManager::effectsVolume);
+  fields.Add("inMenu", &SoundManager::inMenu);
+}
 
 void SoundManager::Awake() {
   FirstWins::Awake();
@@ -38,11 +49,6 @@ void SoundManager::OnDisable() {
                                                &SoundManager::SettingsManager_OnMusicVolumeChanged);
   SettingsManager::OnEffectsVolumeChanged.Remove(
       this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
-}
-
-void SoundManager::RemapReferences(const engine::RefRemap& remap) {
-  remap(efxSource);
-  remap(musicSource);
 }
 
 void SoundManager::Start() { StartRoutine(MenuLoop(kMenuLoopInterval)); }

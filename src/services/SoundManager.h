@@ -10,13 +10,13 @@
 // menu loop, a fade-in at the start of a round, a fade to a fifth at game over.
 class SoundManager : public flow::FirstWins<SoundManager> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr float kMenuLoopInterval = 4.0f;
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  void RemapReferences(const engine::RefRemap& remap) override;
 
   void PlaySingle(const engine::AudioClipPtr& clip);
   void PlayShot(const engine::AudioClipPtr& clip);

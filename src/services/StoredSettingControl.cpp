@@ -1,7 +1,20 @@
 #include "services/StoredSettingControl.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/Settings.h"
+
+void StoredSettingSlider::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("key", &StoredSettingSlider::key);
+  fields.Add("defaultValue", &StoredSettingSlider::defaultValue);
+  fields.Add("minValue", &StoredSettingSlider::minValue);
+  fields.Add("maxValue", &StoredSettingSlider::maxValue);
+}
+
+void StoredSettingToggle::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("key", &StoredSettingToggle::key);
+  fields.Add("defaultOn", &StoredSettingToggle::defaultOn);
+}
 
 void StoredSettingToggle::OnEnable() {
   auto* toggle = GetComponent<engine::Toggle>();

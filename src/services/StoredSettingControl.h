@@ -12,6 +12,7 @@
 // screen shake, colour-safe shapes).
 class StoredSettingToggle : public engine::ComponentOf<StoredSettingToggle> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   std::string key;
   bool defaultOn = false;
 
@@ -23,6 +24,7 @@ class StoredSettingToggle : public engine::ComponentOf<StoredSettingToggle> {
 // A slider of the settings panel kept under its own key as a float within the slider's range.
 class StoredSettingSlider : public engine::ComponentOf<StoredSettingSlider> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   std::string key;
   float defaultValue = 0.0f;
   float minValue = 0.0f;

@@ -2,9 +2,19 @@
 
 #include <cmath>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 
 namespace engine {
+
+void AudioSource::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("clip", &AudioSource::clip);
+  fields.Add("volume", &AudioSource::volume);
+  fields.Add("pitch", &AudioSource::pitch);
+  fields.Add("loop", &AudioSource::loop);
+  fields.Add("playOnAwake", &AudioSource::playOnAwake);
+  fields.Add("mute", &AudioSource::mute);
+}
 
 void AudioSource::Start() {
   if (playOnAwake) Play();

@@ -14,6 +14,7 @@ namespace engine {
 // the desktop mixer reads it to mix.
 class AudioSource : public ComponentOf<AudioSource> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   struct Voice {
     AudioClipPtr clip;
     float volumeScale;

@@ -120,6 +120,12 @@ std::vector<std::string> Assets::List(const std::string& folder) {
   return names;
 }
 
+std::string Assets::PathOf(const void* asset) {
+  for (const auto& [key, loaded] : Cache())
+    if (loaded.get() == asset) return key.second;
+  return {};
+}
+
 std::map<Assets::Key, std::shared_ptr<void>>& Assets::Cache() {
   static std::map<Key, std::shared_ptr<void>> cache;
   return cache;

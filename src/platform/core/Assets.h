@@ -66,6 +66,9 @@ class Assets {
     return out;
   }
 
+  // The path a loaded definition came from ("" for anything else).
+  static std::string PathOf(const void* asset);
+
   // Forgets every loaded instance (tests; the next Load reads the file again).
   static void Clear() { Cache().clear(); }
 

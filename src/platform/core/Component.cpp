@@ -1,12 +1,26 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 
 namespace engine {
 
 Component::Component(const Component& other)
     : Object(other), m_callbacks(other.m_callbacks), m_enabled(other.m_enabled) {}
 Component::~Component() = default;
+
+void Component::CopyInto(Component& copy) const {
+  copy.m_callbacks = m_callbacks;
+  copy.m_enabled = m_enabled;
+  Fields().CopyAll(*this, copy);
+}
+
+const FieldTable& Component::TableOf(void (*collect)(FieldTable&)) {
+  // Never freed: tables live as long as the classes they describe.
+  auto* table = new FieldTable;
+  collect(*table);
+  return *table;
+}
 
 Transform& Component::transform() const { return m_gameObject->transform(); }
 

@@ -15,6 +15,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class FieldTable;
 
 // Behaviour attached to a GameObject. The engine calls the lifecycle methods in the order
 // written down in docs/frame-order.md. Derive through ComponentOf<T> so that templates can copy it.
@@ -43,6 +44,11 @@ class Component : public Object {
 
   // A field-by-field copy, for templates; ComponentOf<T> provides it.
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // The fields the class declares in its DescribeFields (with its bases'); ComponentOf<T>
+  // gathers them.
+  virtual const FieldTable& Fields() const = 0;
+  // A class lists its fields here, one line each; see FieldTable.h.
+  static void DescribeFields(FieldTable& /*fields*/) {}
 
   // Which per-frame methods and contact messages (collisions and triggers) the class overrides,
   // so that the engine and the physics call only those; ComponentOf<T> works it out.
@@ -51,8 +57,6 @@ class Component : public Object {
     return kUpdate | kLateUpdate | kFixedUpdate | kContacts;
   }
   bool hearsContacts() const { return m_callbacks & kContacts; }
-  // Rewrites references to objects of a template into references to their copies.
-  virtual void RemapReferences(const RefRemap& /*remap*/) {}
 
   GameObject& gameObject() const { return *m_gameObject; }
   Transform& transform() const;
@@ -77,6 +81,13 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
+ protected:
+  // The enabled flag, the frame callbacks and every field of the table, into a fresh instance of
+  // the same class.
+  void CopyInto(Component& copy) const;
+  // Builds a class's table once, from the function that lists its fields.
+  static const FieldTable& TableOf(void (*collect)(FieldTable&));
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -92,13 +103,29 @@ class Component : public Object {
   bool m_startQueued = false;
 };
 
-// CRTP helper giving a component its copy function.
+// CRTP helper giving a component its field table and its copy function: a copy is a fresh
+// instance (made by the default constructor) given every field of the table.
 template <typename Derived, typename Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    auto copy = std::make_unique<Derived>();
+    this->CopyInto(*copy);
+    return copy;
+  }
+  const FieldTable& Fields() const override {
+    static const FieldTable& table = Component::TableOf(&CollectFields);
+    return table;
+  }
+  // The base classes' fields first, then the class's own.
+  static void CollectFields(FieldTable& fields) {
+    if constexpr (requires { Base::CollectFields(fields); }) {
+      Base::CollectFields(fields);
+    } else if constexpr (!std::is_same_v<Base, Component>) {
+      Base::DescribeFields(fields);
+    }
+    if (&Derived::DescribeFields != &Base::DescribeFields) Derived::DescribeFields(fields);
   }
   unsigned FrameCallbacks() const override {
     // A method that no class below Component overrides still has Component's type.

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <iterator>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
@@ -310,7 +311,7 @@ GameObject* Engine::InstantiateCopy(const GameObject& original, GameObject* pare
   // Every component is copied before any reference is remapped or any callback runs.
   for (GameObject* o : created)
     for (auto& c : o->m_components) {
-      c->RemapReferences(remap);
+      c->Fields().RemapAll(*c, remap);
       Register(c.get());
     }
   copy->RefreshActive(parent ? parent->m_activeInHierarchy : true);

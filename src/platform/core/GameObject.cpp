@@ -63,6 +63,12 @@ void GameObject::RefreshActive(bool parentActive) {
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActive(m_activeInHierarchy);
 }
 
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  Attach(std::move(component));
+  return raw;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->m_gameObject = this;

@@ -66,6 +66,8 @@ class GameObject : public Object {
     Attach(std::move(component));
     return raw;
   }
+  // Attaches a component made elsewhere (by type name, when loading a prefab).
+  Component* AddComponent(std::unique_ptr<Component> component);
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : m_components)

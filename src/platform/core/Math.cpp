@@ -1,6 +1,9 @@
 #include "platform/core/Math.h"
 
 #include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -76,3 +79,19 @@ float WrapAngle(float degrees) {
 }
 
 }  // namespace engine
+
+void nlohmann::adl_serializer<engine::Vec2>::to_json(nlohmann::json& j, const engine::Vec2& v) {
+  j = {v.x, v.y};
+}
+void nlohmann::adl_serializer<engine::Vec2>::from_json(const nlohmann::json& j, engine::Vec2& v) {
+  if (!j.is_array() || j.size() != 2) throw std::invalid_argument("wants [x, y], not " + j.dump());
+  v = {j[0].get<float>(), j[1].get<float>()};
+}
+void nlohmann::adl_serializer<engine::Vec3>::to_json(nlohmann::json& j, const engine::Vec3& v) {
+  j = {v.x, v.y, v.z};
+}
+void nlohmann::adl_serializer<engine::Vec3>::from_json(const nlohmann::json& j, engine::Vec3& v) {
+  if (!j.is_array() || j.size() != 3)
+    throw std::invalid_argument("wants [x, y, z], not " + j.dump());
+  v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}

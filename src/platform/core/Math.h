@@ -3,6 +3,7 @@
 #define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -41,3 +42,15 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 }
 
 }  // namespace engine
+
+// Vectors in data are arrays: [x, y] and [x, y, z].
+template <>
+struct nlohmann::adl_serializer<engine::Vec2> {
+  static void to_json(nlohmann::json& j, const engine::Vec2& v);
+  static void from_json(const nlohmann::json& j, engine::Vec2& v);
+};
+template <>
+struct nlohmann::adl_serializer<engine::Vec3> {
+  static void to_json(nlohmann::json& j, const engine::Vec3& v);
+  static void from_json(const nlohmann::json& j, engine::Vec3& v);
+};

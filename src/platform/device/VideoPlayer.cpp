@@ -1,9 +1,18 @@
 #include "platform/device/VideoPlayer.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace engine {
+
+void VideoPlayer::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("title", &VideoPlayer::title);
+  fields.Add("length", &VideoPlayer::length);
+  fields.Add("playbackSpeed", &VideoPlayer::playbackSpeed);
+  fields.Add("playOnAwake", &VideoPlayer::playOnAwake);
+  fields.Add("skipOnTap", &VideoPlayer::skipOnTap);
+}
 
 void VideoPlayer::Start() {
   if (playOnAwake) Play();

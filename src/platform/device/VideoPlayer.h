@@ -13,6 +13,7 @@ namespace engine {
 // `loopPointReached` once per play.
 class VideoPlayer : public ComponentOf<VideoPlayer> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   std::string title = "SIRENS";
   float length = 3.0f;  // seconds
   float playbackSpeed = 1.0f;

@@ -3,9 +3,20 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
 #include "platform/input/Input.h"
 
 namespace engine {
+
+void Camera::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("orthographicSize", &Camera::orthographicSize);
+  fields.Add("nearClipPlane", &Camera::nearClipPlane);
+  fields.Add("farClipPlane", &Camera::farClipPlane);
+  fields.Add("backgroundColor", &Camera::backgroundColor);
+  fields.Add("targetTexture", &Camera::targetTexture);
+  fields.Add("depth", &Camera::depth);
+  fields.Add("aspect", &Camera::m_aspect);
+}
 
 Camera* Camera::main() {
   if (!Engine::HasCurrent()) return nullptr;

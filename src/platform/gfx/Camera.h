@@ -19,6 +19,7 @@ struct Ray {
 // bottom-left; both carry in z the distance in front of the camera.
 class Camera : public ComponentOf<Camera> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   float orthographicSize = 5.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;

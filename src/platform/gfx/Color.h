@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Math.h"
 
 namespace engine {
@@ -33,6 +35,10 @@ struct Color {
   Vec4 ToVec4() const { return {r, g, b, a}; }
   bool operator==(const Color&) const = default;
 };
+
+// Colours in data: "#RRGGBB", or [r, g, b] / [r, g, b, a] with channels 0 to 1.
+void from_json(const nlohmann::json& j, Color& color);
+void to_json(nlohmann::json& j, const Color& color);
 
 inline Color Lerp(const Color& x, const Color& y, float t) {
   t = Clamp01(t);

@@ -2,10 +2,18 @@
 
 #include <cmath>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/gfx/MeshRenderer.h"
 
 namespace engine {
+
+void FlashingLight::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("first", &FlashingLight::first);
+  fields.Add("second", &FlashingLight::second);
+  fields.Add("period", &FlashingLight::period);
+  fields.Add("phase", &FlashingLight::phase);
+}
 
 int FlashingLight::StateAt(double time) const {
   if (period <= 0.0f) return 0;

@@ -10,6 +10,7 @@ namespace engine {
 // two lamps of one bar alternate.
 class FlashingLight : public ComponentOf<FlashingLight> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   Color first = Color(1.0f, 0.1f, 0.1f);
   Color second = Color(0.1f, 0.3f, 1.0f);
   float period = 0.5f;

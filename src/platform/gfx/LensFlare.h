@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/Color.h"
 
 namespace engine {
@@ -8,6 +9,11 @@ namespace engine {
 // A glow drawn over the picture at its object's position; 0 brightness hides it.
 class LensFlare : public ComponentOf<LensFlare> {
  public:
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("brightness", &LensFlare::brightness);
+    fields.Add("color", &LensFlare::color);
+    fields.Add("size", &LensFlare::size);
+  }
   float brightness = 1.0f;
   Color color = Color::White();
   float size = 1.0f;  // world units at brightness 1

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/Color.h"
 
 namespace engine {
@@ -8,6 +9,13 @@ namespace engine {
 // The scene's directional light, shining along its object's forward (+Z).
 class Light : public ComponentOf<Light> {
  public:
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("color", &Light::color);
+    fields.Add("intensity", &Light::intensity);
+    fields.Add("ambient", &Light::ambient);
+    fields.Add("shadows", &Light::shadows);
+    fields.Add("shadowStrength", &Light::shadowStrength);
+  }
   Color color = Color::White();
   float intensity = 1.0f;
   Color ambient = Color(0.45f, 0.48f, 0.55f);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/gfx/Color.h"
 
 namespace engine {
@@ -19,6 +21,10 @@ struct Material {
   Color color = Color::White();
   Shading shading = Shading::Lit;
 };
+
+// {"name", "color", "shading": "Lit" | "Unlit" | "Emissive"}; absent keys keep defaults.
+void from_json(const nlohmann::json& j, Material& material);
+void to_json(nlohmann::json& j, const Material& material);
 
 using MaterialPtr = std::shared_ptr<Material>;
 

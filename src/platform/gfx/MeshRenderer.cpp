@@ -1,16 +1,17 @@
 #include "platform/gfx/MeshRenderer.h"
+#include "platform/core/FieldTable.h"
 
 namespace engine {
 
+void MeshRenderer::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("mesh", &MeshRenderer::mesh);
+  fields.Add("castShadows", &MeshRenderer::castShadows);
+  fields.Add("receiveShadows", &MeshRenderer::receiveShadows);
+  fields.Add("material", &MeshRenderer::sharedMaterial, &MeshRenderer::SetSharedMaterial);
+}
+
 MeshRenderer::MeshRenderer(MeshKind kind, MaterialPtr material)
     : mesh(kind), m_material(material ? std::move(material) : std::make_shared<Material>()) {}
-
-MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : ComponentOf(other),
-      mesh(other.mesh),
-      castShadows(other.castShadows),
-      receiveShadows(other.receiveShadows),
-      m_material(other.m_material) {}
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
   m_material = material ? std::move(material) : std::make_shared<Material>();

@@ -15,9 +15,9 @@ enum class MeshKind { Box, Cylinder, Cone, Sphere, Quad };
 // template) shares the original's material until it asks for its own.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   MeshRenderer() : m_material(std::make_shared<Material>()) {}
   explicit MeshRenderer(MeshKind kind, MaterialPtr material = nullptr);
-  MeshRenderer(const MeshRenderer& other);
 
   MeshKind mesh = MeshKind::Box;
   bool castShadows = true;

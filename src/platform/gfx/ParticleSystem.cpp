@@ -3,9 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 
 namespace engine {
+
+void ParticleSystem::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("duration", &ParticleSystem::duration);
+  fields.Add("loop", &ParticleSystem::loop);
+  fields.Add("playOnAwake", &ParticleSystem::playOnAwake);
+  fields.Add("burst", &ParticleSystem::burst);
+  fields.Add("rate", &ParticleSystem::rate);
+  fields.Add("startLifetime", &ParticleSystem::startLifetime);
+  fields.Add("startSpeed", &ParticleSystem::startSpeed);
+  fields.Add("startSize", &ParticleSystem::startSize);
+  fields.Add("spread", &ParticleSystem::spread);
+  fields.Add("gravity", &ParticleSystem::gravity);
+  fields.Add("drag", &ParticleSystem::drag);
+  fields.Add("startColor", &ParticleSystem::startColor);
+  fields.Add("endColor", &ParticleSystem::endColor);
+  fields.Add("maxParticles", &ParticleSystem::maxParticles);
+}
 
 void ParticleSystem::Start() {
   if (playOnAwake) Play();

@@ -16,6 +16,7 @@ namespace engine {
 // Runs on game time with its own random source, so effects never change gameplay's draws.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   struct Particle {
     Vec3 position;
     Vec3 velocity;

@@ -1,8 +1,18 @@
 #include "platform/gfx/TrailRenderer.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 
 namespace engine {
+
+void TrailRenderer::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("emitting", &TrailRenderer::emitting);
+  fields.Add("time", &TrailRenderer::time);
+  fields.Add("width", &TrailRenderer::width);
+  fields.Add("minVertexDistance", &TrailRenderer::minVertexDistance);
+  fields.Add("color", &TrailRenderer::color);
+  fields.Add("maxPoints", &TrailRenderer::maxPoints);
+}
 
 void TrailRenderer::LateUpdate() {
   const double now = Time::time;

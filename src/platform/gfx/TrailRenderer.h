@@ -12,6 +12,7 @@ namespace engine {
 // seconds of game time. What is drawn stays when emitting stops, until it ages away.
 class TrailRenderer : public ComponentOf<TrailRenderer> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   struct Point {
     Vec3 position;
     double birth;  // game time

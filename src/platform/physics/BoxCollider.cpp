@@ -4,9 +4,14 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
+#include "platform/core/FieldTable.h"
 #include "platform/physics/BulletMath.h"
 
 namespace engine {
+
+void BoxCollider::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("size", &BoxCollider::m_size);
+}
 
 namespace {
 // Bullet keeps a collision margin inside the box; thin boxes need a thinner one.

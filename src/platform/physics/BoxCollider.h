@@ -7,6 +7,7 @@ namespace engine {
 // A box of `size` (full edge lengths) around the centre.
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   BoxCollider() = default;
   explicit BoxCollider(const Vec3& size, const Vec3& center = Vec3(0.0f));
 

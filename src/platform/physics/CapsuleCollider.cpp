@@ -4,9 +4,16 @@
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 
 namespace engine {
+
+void CapsuleCollider::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("radius", &CapsuleCollider::m_radius);
+  fields.Add("height", &CapsuleCollider::m_height);
+  fields.Add("direction", &CapsuleCollider::m_direction);
+}
 
 namespace {
 // The radius scales with the larger of the two axes across the capsule, the height with its own.

@@ -7,6 +7,7 @@ namespace engine {
 // A capsule along one local axis (`direction` 0 = X, 1 = Y, 2 = Z); `height` includes both caps.
 class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   CapsuleCollider() = default;
   CapsuleCollider(float radius, float height, int direction = 1, const Vec3& center = Vec3(0.0f));
 

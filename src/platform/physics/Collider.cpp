@@ -5,28 +5,24 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
+
+void Collider::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("center", &Collider::m_center);
+  fields.Add("isTrigger", &Collider::m_isTrigger);
+  fields.Add("material", &Collider::sharedMaterial, &Collider::SetSharedMaterial);
+  fields.Add("privateMaterial", &Collider::hasPrivateMaterial, &Collider::SetPrivateMaterial);
+}
 
 namespace {
 uint32_t g_nextColliderId = 0;
 }  // namespace
 
 Collider::Collider() : m_id(++g_nextColliderId) {}
-
-Collider::Collider(const Collider& other)
-    : Component(other),
-      m_center(other.m_center),
-      m_isTrigger(other.m_isTrigger),
-      m_material(other.m_material),
-      m_materialIsPrivate(other.m_materialIsPrivate),
-      m_id(++g_nextColliderId) {
-  // A private material stays private: the copy gets its own.
-  if (m_materialIsPrivate && m_material) m_material = std::make_shared<PhysicMaterial>(*m_material);
-  UpdateEffectiveMaterial();
-}
 
 Collider::~Collider() { Collider::OnDisable(); }
 
@@ -75,6 +71,17 @@ PhysicMaterial& Collider::material() {
     UpdateEffectiveMaterial();
   }
   return *m_material;
+}
+
+void Collider::SetPrivateMaterial(bool isPrivate) {
+  if (!isPrivate || m_materialIsPrivate) return;
+  if (!m_material) {
+    material();
+    return;
+  }
+  m_material = std::make_shared<PhysicMaterial>(*m_material);
+  m_materialIsPrivate = true;
+  UpdateEffectiveMaterial();
 }
 
 void Collider::UpdateEffectiveMaterial() {

@@ -21,8 +21,8 @@ class Rigidbody;
 // follows its object each step and reports overlaps through OnTriggerEnter/Exit.
 class Collider : public Component, public TransformObserver {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   Collider();
-  Collider(const Collider& other);
   ~Collider() override;
 
   void OnEnable() override;
@@ -41,6 +41,10 @@ class Collider : public Component, public TransformObserver {
   // This collider's own material: a private copy of the shared one, made on first use, so that
   // changing it affects no other collider.
   PhysicMaterial& material();
+  bool hasPrivateMaterial() const { return m_materialIsPrivate; }
+  // True: this collider keeps its own copy of the material it has, as copies of a collider with
+  // a private material do.
+  void SetPrivateMaterial(bool isPrivate);
   // The material in effect.
   const PhysicMaterial& effectiveMaterial() const { return *m_effectiveMaterial; }
 

@@ -9,6 +9,7 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -17,6 +18,17 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
+
+void Rigidbody::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("mass", &Rigidbody::mass, &Rigidbody::SetMass);
+  fields.Add("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
+  fields.Add("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
+  fields.Add("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
+  fields.Add("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
+  fields.Add("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints);
+  fields.Add("centerOfMassSet", &Rigidbody::m_centerOfMassSet);
+  fields.Add("centerOfMass", &Rigidbody::m_centerOfMass);
+}
 
 namespace {
 // Bullet scales velocity by (1 - damping)^dt; this gives the Unity-style factor 1 - drag * dt.
@@ -38,20 +50,6 @@ constexpr float kSameFrame = 1e-5f;
 }  // namespace
 
 Rigidbody::Rigidbody() { CreateBody(); }
-
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : ComponentOf<Rigidbody>(other),
-      m_mass(other.m_mass),
-      m_drag(other.m_drag),
-      m_angularDrag(other.m_angularDrag),
-      m_useGravity(other.m_useGravity),
-      m_isKinematic(other.m_isKinematic),
-      m_constraints(other.m_constraints),
-      m_centerOfMassSet(other.m_centerOfMassSet),
-      m_centerOfMass(other.m_centerOfMass) {
-  // Settings only: a copy starts at rest and gathers its own colliders.
-  CreateBody();
-}
 
 void Rigidbody::CreateBody() {
   m_emptyShape = std::make_unique<btEmptyShape>();

@@ -54,8 +54,8 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 // velocity; after every step the simulated pose is written back to the transform.
 class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   Rigidbody();
-  Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
 
   void OnEnable() override;

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include "platform/core/FieldTable.h"
 
 namespace engine {
+
+void SphereCollider::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("radius", &SphereCollider::m_radius);
+}
 
 namespace {
 float MaxAxis(const Vec3& scale) {

@@ -7,6 +7,7 @@ namespace engine {
 // A sphere of `radius` around the centre (scaled by the largest axis of the object's scale).
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   SphereCollider() = default;
   explicit SphereCollider(float radius, const Vec3& center = Vec3(0.0f));
 

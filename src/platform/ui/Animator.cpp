@@ -1,10 +1,18 @@
 #include "platform/ui/Animator.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 
 namespace engine {
+
+void Animator::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("triggerMotions", &Animator::m_triggerMotions);
+  fields.Add("boolMotions", &Animator::m_boolMotions);
+  fields.Add("bools", &Animator::m_bools);
+  fields.Add("floats", &Animator::m_floats);
+}
 
 Animator::Animator() {
   m_boolMotions["Show"] = {{Tween::FadeIn, 0.25f}, {Tween::FadeOut, 0.25f}};

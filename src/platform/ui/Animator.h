@@ -28,6 +28,7 @@ enum class Tween {
 // applies to the widget and its children, and the fill amount of the object's Image.
 class Animator : public ComponentOf<Animator> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kSpeedParameter = "SpeedMultiplier";
 
   Animator();

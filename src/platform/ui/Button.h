@@ -8,6 +8,7 @@ namespace engine {
 // A clickable widget. The desktop view calls Click() when the player presses it.
 class Button : public ComponentOf<Button> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   bool interactable = true;
   ActionList<> onClick;
 

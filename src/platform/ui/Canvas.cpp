@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "platform/core/FieldTable.h"
 #include "platform/input/Input.h"
 
 namespace engine {
+
+void Canvas::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("referenceResolution", &Canvas::referenceResolution);
+  fields.Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
 
 float Canvas::ScaleFactor(Vec2 screenPixels) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenPixels.x <= 0 ||

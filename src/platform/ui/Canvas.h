@@ -10,6 +10,7 @@ namespace engine {
 // its height, or a blend of both (0 = width, 1 = height, on a logarithmic scale).
 class Canvas : public ComponentOf<Canvas> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   Vec2 referenceResolution{1280.0f, 720.0f};
   float matchWidthOrHeight = 0.5f;
 

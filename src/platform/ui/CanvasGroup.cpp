@@ -1,6 +1,13 @@
 #include "platform/ui/CanvasGroup.h"
+#include "platform/core/FieldTable.h"
 
 namespace engine {
+
+void CanvasGroup::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("alpha", &CanvasGroup::alpha);
+  fields.Add("interactable", &CanvasGroup::interactable);
+  fields.Add("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
 
 bool GroupsInteractable(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->parent())

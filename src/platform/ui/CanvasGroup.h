@@ -7,6 +7,7 @@ namespace engine {
 // Fades a widget and everything below it; a group that is not interactable blocks their input.
 class CanvasGroup : public ComponentOf<CanvasGroup> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/Color.h"
 
 namespace engine {
@@ -14,6 +15,14 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // plain rectangle of the colour) tinted by the colour. A filled image shows `fillAmount` of it.
 class Image : public ComponentOf<Image> {
  public:
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("sprite", &Image::sprite);
+    fields.Add("color", &Image::color);
+    fields.Add("type", &Image::type);
+    fields.Add("fillMethod", &Image::fillMethod);
+    fields.Add("cornerRadius", &Image::cornerRadius);
+    fields.Add("fillAmount", &Image::m_fillAmount);
+  }
   std::string sprite;
   Color color = Color::White();
   ImageType type = ImageType::Simple;

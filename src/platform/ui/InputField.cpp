@@ -1,6 +1,14 @@
 #include "platform/ui/InputField.h"
+#include "platform/core/FieldTable.h"
 
 namespace engine {
+
+void InputField::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("interactable", &InputField::interactable);
+  fields.Add("placeholder", &InputField::placeholder);
+  fields.Add("text", &InputField::m_text);
+  fields.Add("characterLimit", &InputField::m_characterLimit);
+}
 
 std::string InputField::Truncate(std::string text, int limit) {
   if (limit <= 0) return text;

@@ -12,6 +12,7 @@ namespace engine {
 // (Enter, or leaving the field) reports to `onEndEdit`.
 class InputField : public ComponentOf<InputField> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   bool interactable = true;
   std::string placeholder;
   ActionList<const std::string&> onValueChanged;

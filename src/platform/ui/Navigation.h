@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldTable.h"
 
 namespace engine {
 
@@ -8,6 +9,10 @@ namespace engine {
 // reached by the arrows and pressed by Return, Space or the pad's south button.
 class Navigation : public ComponentOf<Navigation> {
  public:
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("isBack", &Navigation::isBack);
+    fields.Add("skipFocus", &Navigation::skipFocus);
+  }
   // Escape or the pad's east button presses it while its panel is the topmost one
   // (a dialog's cancel, a panel's DONE, the round's pause button).
   bool isBack = false;

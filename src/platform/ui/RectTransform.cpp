@@ -1,9 +1,19 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/FieldTable.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
+
+void RectTransform::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("anchorMin", &RectTransform::anchorMin);
+  fields.Add("anchorMax", &RectTransform::anchorMax);
+  fields.Add("pivot", &RectTransform::pivot);
+  fields.Add("anchoredPosition", &RectTransform::anchoredPosition);
+  fields.Add("sizeDelta", &RectTransform::sizeDelta);
+  fields.Add("rotation", &RectTransform::rotation);
+}
 
 void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 widgetPivot) {
   anchorMin = anchorMax = anchor;

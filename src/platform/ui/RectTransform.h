@@ -22,6 +22,7 @@ struct Rect {
 // pivot (fractions of the widget's own rectangle) is the point that sits on the anchors.
 class RectTransform : public ComponentOf<RectTransform> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

@@ -1,8 +1,17 @@
 #include "platform/ui/Slider.h"
 
 #include <cmath>
+#include "platform/core/FieldTable.h"
 
 namespace engine {
+
+void Slider::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("interactable", &Slider::interactable);
+  fields.Add("wholeNumbers", &Slider::wholeNumbers);
+  fields.Add("minValue", &Slider::m_min);
+  fields.Add("maxValue", &Slider::m_max);
+  fields.Add("value", &Slider::m_value);
+}
 
 void Slider::SetRange(float min, float max) {
   m_min = min;

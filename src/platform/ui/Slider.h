@@ -9,6 +9,7 @@ namespace engine {
 // and reports a change to `onValueChanged`; so does narrowing the range past the value.
 class Slider : public ComponentOf<Slider> {
  public:
+  static void DescribeFields(engine::FieldTable& fields);
   bool interactable = true;
   bool wholeNumbers = false;
   ActionList<float> onValueChanged;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldTable.h"
 #include "platform/gfx/Color.h"
 
 namespace engine {
@@ -22,6 +23,13 @@ enum class TextAlignment {
 // A text label filling its RectTransform.
 class Text : public ComponentOf<Text> {
  public:
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("text", &Text::text);
+    fields.Add("fontSize", &Text::fontSize);
+    fields.Add("color", &Text::color);
+    fields.Add("alignment", &Text::alignment);
+    fields.Add("bold", &Text::bold);
+  }
   std::string text;
   float fontSize = 24.0f;  // canvas units
   Color color = Color::White();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldTable.h"
 #include "platform/ui/ActionList.h"
 
 namespace engine {
@@ -8,6 +9,10 @@ namespace engine {
 // An on/off switch. A change reports the new state to `onValueChanged`.
 class Toggle : public ComponentOf<Toggle> {
  public:
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("interactable", &Toggle::interactable);
+    fields.Add("isOn", &Toggle::m_isOn);
+  }
   bool interactable = true;
   ActionList<bool> onValueChanged;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "platform/core/FieldTable.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -17,9 +18,11 @@ struct Wheeler : engine::ComponentOf<Wheeler> {
   Ref<GameObject> target;  // an object outside the template
   SharedDefinition* definition = nullptr;
   float grip = 1.0f;
-  void RemapReferences(const engine::RefRemap& remap) override {
-    remap(wheel);
-    remap(target);
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("wheel", &Wheeler::wheel);
+    fields.Add("target", &Wheeler::target);
+    fields.Add("definition", &Wheeler::definition);
+    fields.Add("grip", &Wheeler::grip);
   }
 };
 }  // namespace
