@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/ComponentRegistry.h"
 #include "content/TestMainScene.h"
 #include "flow/EventManager.h"
 #include "platform/core/Engine.h"
@@ -7,6 +8,7 @@
 namespace content {
 
 void RegisterScenes() {
+  RegisterComponentTypes();
   // An empty stage with the event registry.
   engine::Engine::RegisterScene("Scenes/Empty", [] {
     engine::GameObject::Create("EventManager")->AddComponent<EventManager>();

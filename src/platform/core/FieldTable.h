@@ -432,8 +432,11 @@ class FieldTable {
         return fits;
       };
     }
-    info.read = [modify](Component& c, const nlohmann::json& j, const FieldReadContext& ctx) {
-      modify(c, [&](M& value) { fields::Read(value, j, ctx); });
+    // Read into a copy first, so that a bad value leaves the field as it was.
+    info.read = [get, modify](Component& c, const nlohmann::json& j, const FieldReadContext& ctx) {
+      M read = get(c);
+      fields::Read(read, j, ctx);
+      modify(c, [&](M& value) { value = std::move(read); });
     };
     info.write = [get](const Component& c, const FieldWriteContext& ctx) {
       return fields::Write(static_cast<const M&>(get(c)), ctx);
