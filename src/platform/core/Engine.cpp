@@ -270,12 +270,13 @@ GameObject* Engine::Copy(const GameObject& original, GameObject* parent, RefRema
   copy->m_transform.SetLocalRotation(original.m_transform.localRotation());
   copy->m_transform.SetLocalScale(original.m_transform.localScale());
   copy->m_parent = parent;
+  copy->m_isTemplate = parent && parent->m_isTemplate;
   if (parent) {
     parent->m_children.push_back(std::move(owned));
   } else {
     m_roots.push_back(std::move(owned));
   }
-  Register(copy);
+  if (!copy->m_isTemplate) Register(copy);
   created.push_back(copy);
   remap.Add(&original, copy);
   for (const auto& component : original.m_components) {
@@ -316,6 +317,23 @@ GameObject* Engine::InstantiateCopy(const GameObject& original, GameObject* pare
     }
   copy->RefreshActive(parent ? parent->m_activeInHierarchy : true);
   return copy;
+}
+
+GameObject* Engine::InstantiateInTemplate(const GameObject& original, GameObject& templateParent) {
+  if (!templateParent.m_isTemplate) {
+    Log::Error("InstantiateInTemplate: the parent must be a template object");
+    return nullptr;
+  }
+  RefRemap remap;
+  std::vector<GameObject*> created;
+  GameObject* copy = Copy(original, &templateParent, remap, created);
+  for (GameObject* o : created)
+    for (auto& c : o->m_components) c->Fields().RemapAll(*c, remap);
+  return copy;
+}
+
+void Engine::DestroyTemplate(GameObject* root) {
+  if (root && root->m_isTemplate && !root->m_parent) DetachObject(root);
 }
 
 void Engine::Destroy(GameObject* object, double delaySeconds) {

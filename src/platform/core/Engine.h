@@ -84,6 +84,10 @@ class Engine {
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           GameObject* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // The same copy as part of a template (a prefab holding another prefab): no callbacks.
+  GameObject* InstantiateInTemplate(const GameObject& original, GameObject& templateParent);
+  // Removes a template root and its tree at once (a prefab that failed to load).
+  void DestroyTemplate(GameObject* root);
   void Destroy(GameObject* object, double delaySeconds = 0.0);
   void Destroy(Component* component);
   void DontDestroyOnLoad(GameObject* object);

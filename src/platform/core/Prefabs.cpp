@@ -1,0 +1,270 @@
+#include "platform/core/Prefabs.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/ComponentTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "prefab",   "overrides"};
+
+// A fault in one place of a prefab: where, and what.
+struct Fault {
+  std::string where;
+  std::string what;
+};
+
+// Prefabs being built, to catch a prefab that holds itself.
+std::set<std::string>& Loading() {
+  static std::set<std::string> names;
+  return names;
+}
+
+std::string Join(const std::string& path, const std::string& name) {
+  if (name.empty()) return path;
+  return path.empty() ? name : path + "/" + name;
+}
+
+// Builds one prefab's tree: objects and components first, then every field, so that
+// references may name objects anywhere in the tree.
+class Builder : public FieldReadContext {
+ public:
+  explicit Builder(GameObject& root) : m_root(root) {}
+
+  void Fill(GameObject& object, const json& entry, const std::string& path) {
+    if (!entry.is_object()) throw Fault{Quote(path), "an object must be a JSON object"};
+    for (const auto& [key, value] : entry.items())
+      if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
+        throw Fault{Quote(path), "unknown key \"" + key + "\""};
+    Try(path, "tag", [&] {
+      if (entry.contains("tag")) object.SetTag(entry.at("tag").get<std::string>());
+    });
+    Try(path, "layer", [&] {
+      if (!entry.contains("layer")) return;
+      const int layer = entry.at("layer").get<int>();
+      if (layer < 0 || layer > 31) throw FieldError("a layer is 0 to 31");
+      object.SetLayer(layer);
+    });
+    Try(path, "active", [&] {
+      if (entry.contains("active")) object.SetActive(entry.at("active").get<bool>());
+    });
+    Try(path, "position", [&] {
+      if (entry.contains("position"))
+        object.transform().SetLocalPosition(entry.at("position").get<Vec3>());
+    });
+    Try(path, "rotation", [&] {
+      if (entry.contains("rotation"))
+        object.transform().SetLocalRotation(Euler(entry.at("rotation").get<Vec3>()));
+    });
+    Try(path, "scale", [&] {
+      if (entry.contains("scale")) object.transform().SetLocalScale(entry.at("scale").get<Vec3>());
+    });
+    if (entry.contains("components")) {
+      const json& components = entry.at("components");
+      if (!components.is_array()) throw Fault{Quote(path), "\"components\" must be a list"};
+      for (const json& c : components) AddComponent(object, c, path);
+    }
+    if (entry.contains("overrides")) {
+      if (!entry.contains("prefab")) throw Fault{Quote(path), "overrides need a \"prefab\""};
+      QueueOverrides(object, entry.at("overrides"), path);
+    }
+    if (entry.contains("children")) {
+      const json& children = entry.at("children");
+      if (!children.is_array()) throw Fault{Quote(path), "\"children\" must be a list"};
+      for (const json& child : children) AddChild(object, child, path);
+    }
+  }
+
+  // Reads every queued field; the tree is complete by now.
+  void ReadFields() {
+    for (const Pending& p : m_pending) {
+      const FieldTable& table = p.component->Fields();
+      for (const auto& [name, value] : p.fields->items()) {
+        const std::string where =
+            Quote(p.path) + ", component " + p.type + ", field \"" + name + "\"";
+        const FieldInfo* field = table.Find(name);
+        if (!field) throw Fault{where, "no such field"};
+        if (!field->isData) throw Fault{where, "cannot be set from data"};
+        try {
+          field->read(*p.component, value, *this);
+        } catch (const FieldError& e) {
+          throw Fault{where, e.what()};
+        }
+      }
+    }
+  }
+
+  GameObject* ResolveObject(const json& reference) const override {
+    if (reference.is_object()) {
+      if (!reference.contains("prefab") || !reference.at("prefab").is_string())
+        throw FieldError("a reference is a path or {\"prefab\": name}, not " + reference.dump());
+      try {
+        return Prefabs::Load(reference.at("prefab").get<std::string>());
+      } catch (const AssetError& e) {
+        throw FieldError(e.what());
+      }
+    }
+    if (!reference.is_string())
+      throw FieldError("a reference is a path or {\"prefab\": name}, not " + reference.dump());
+    const std::string path = reference.get<std::string>();
+    GameObject* found = path.empty() ? &m_root : m_root.FindChild(path);
+    if (!found) throw FieldError("no object at \"" + path + "\"");
+    return found;
+  }
+
+  Component* FindComponent(const GameObject& object, std::string_view typeName) const override {
+    if (!ComponentTypes::Has(typeName))
+      throw FieldError("unknown component type \"" + std::string(typeName) + "\"");
+    for (const auto& c : object.components())
+      if (ComponentTypes::NameOf(*c) == typeName) return c.get();
+    return nullptr;
+  }
+
+ private:
+  struct Pending {
+    Component* component;
+    const json* fields;
+    std::string path;
+    std::string type;
+  };
+
+  static std::string Quote(const std::string& path) {
+    return "object \"" + (path.empty() ? std::string("(root)") : path) + "\"";
+  }
+
+  template <typename Apply>
+  static void Try(const std::string& path, const char* key, Apply apply) {
+    try {
+      apply();
+    } catch (const json::exception& e) {
+      throw Fault{Quote(path) + ", \"" + key + "\"", e.what()};
+    } catch (const std::exception& e) {
+      throw Fault{Quote(path) + ", \"" + key + "\"", e.what()};
+    }
+  }
+
+  void AddComponent(GameObject& object, const json& entry, const std::string& path) {
+    if (!entry.is_object() || !entry.contains("type") || !entry.at("type").is_string())
+      throw Fault{Quote(path), "a component needs a \"type\""};
+    const std::string type = entry.at("type").get<std::string>();
+    for (const auto& [key, value] : entry.items())
+      if (key != "type" && key != "fields" && key != "enabled")
+        throw Fault{Quote(path) + ", component " + type, "unknown key \"" + key + "\""};
+    std::unique_ptr<Component> component = ComponentTypes::Create(type);
+    if (!component) throw Fault{Quote(path), "unknown component type \"" + type + "\""};
+    Component* added = object.AddComponent(std::move(component));
+    if (entry.contains("enabled")) {
+      if (!entry.at("enabled").is_boolean())
+        throw Fault{Quote(path) + ", component " + type, "\"enabled\" must be true or false"};
+      added->SetEnabled(entry.at("enabled").get<bool>());
+    }
+    if (entry.contains("fields")) Queue(*added, entry.at("fields"), path, type);
+  }
+
+  void Queue(Component& component, const json& fields, const std::string& path,
+             const std::string& type) {
+    if (!fields.is_object())
+      throw Fault{Quote(path) + ", component " + type, "\"fields\" must be an object"};
+    m_pending.push_back({&component, &fields, path, type});
+  }
+
+  void AddChild(GameObject& parent, const json& entry, const std::string& parentPath) {
+    if (!entry.is_object()) throw Fault{Quote(parentPath), "a child must be a JSON object"};
+    GameObject* child = nullptr;
+    std::string name;
+    if (entry.contains("prefab")) {
+      if (!entry.at("prefab").is_string())
+        throw Fault{Quote(parentPath), "\"prefab\" must be a prefab name"};
+      const std::string prefab = entry.at("prefab").get<std::string>();
+      GameObject* original = nullptr;
+      try {
+        original = Prefabs::Load(prefab);
+      } catch (const AssetError& e) {
+        throw Fault{Quote(parentPath) + ", prefab \"" + prefab + "\"", e.what()};
+      }
+      child = Engine::Current().InstantiateInTemplate(*original, parent);
+      name = entry.value("name", original->name());
+    } else {
+      if (!entry.contains("name") || !entry.at("name").is_string())
+        throw Fault{Quote(parentPath), "a child needs a \"name\""};
+      name = entry.at("name").get<std::string>();
+      child = GameObject::Create(name, &parent);
+    }
+    child->SetName(name);
+    Fill(*child, entry, Join(parentPath, name));
+  }
+
+  void QueueOverrides(GameObject& instance, const json& overrides, const std::string& path) {
+    if (!overrides.is_object())
+      throw Fault{Quote(path), "\"overrides\" maps paths to components and fields"};
+    for (const auto& [below, components] : overrides.items()) {
+      GameObject* target = below.empty() ? &instance : instance.FindChild(below);
+      const std::string targetPath = Join(path, below);
+      if (!target) throw Fault{Quote(targetPath), "the prefab has no such object"};
+      if (!components.is_object())
+        throw Fault{Quote(targetPath), "an override maps component types to fields"};
+      for (const auto& [type, fields] : components.items()) {
+        if (!ComponentTypes::Has(type))
+          throw Fault{Quote(targetPath), "unknown component type \"" + type + "\""};
+        Component* component = FindComponent(*target, type);
+        if (!component) throw Fault{Quote(targetPath), "it has no " + type + " to override"};
+        Queue(*component, fields, targetPath, type);
+      }
+    }
+  }
+
+  GameObject& m_root;
+  std::vector<Pending> m_pending;
+};
+
+}  // namespace
+
+GameObject* Prefabs::Load(const std::string& name) {
+  const std::string path = "Prefabs/" + name;
+  if (Loading().contains(name))
+    throw AssetError("prefab " + Assets::FileOf(path).string() + ": it contains itself");
+  if (GameObject* existing = Engine::Current().FindTemplate(name)) return existing;
+  return Build(name, Assets::ReadJson(path), Assets::FileOf(path).string());
+}
+
+GameObject* Prefabs::Build(const std::string& name, const nlohmann::json& data,
+                           const std::string& file) {
+  if (!Loading().insert(name).second) throw AssetError("prefab " + file + ": it contains itself");
+  Engine& engine = Engine::Current();
+  GameObject* root = engine.CreateTemplate(name);
+  try {
+    if (data.is_object() && data.contains("prefab"))
+      throw Fault{"object \"(root)\"", "a prefab's root cannot be an instance of another"};
+    if (data.is_object() && data.contains("name"))
+      throw Fault{"object \"(root)\"", "the root is named after the prefab"};
+    Builder builder(*root);
+    builder.Fill(*root, data, "");
+    builder.ReadFields();
+  } catch (const Fault& fault) {
+    Loading().erase(name);
+    engine.DestroyTemplate(root);
+    throw AssetError("prefab " + file + ": " + fault.where + ": " + fault.what);
+  } catch (...) {
+    Loading().erase(name);
+    engine.DestroyTemplate(root);
+    throw;
+  }
+  Loading().erase(name);
+  return root;
+}
+
+}  // namespace engine

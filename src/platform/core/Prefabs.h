@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// Object trees written as data: assets/Prefabs/<name>.json builds the template <name>. An object
+// is
+//
+//   {"name": "Coin", "tag": "Coin", "layer": 11, "active": true,
+//    "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z],
+//    "components": [{"type": "SphereCollider", "enabled": true, "fields": {"radius": 0.35}}],
+//    "children": [ ...objects... ]}
+//
+// and a child may instead be an instance of another prefab, with the object keys above applied
+// to the instance's root and field overrides by path below it ("" is the instance's root):
+//
+//   {"prefab": "Effects/Dust", "position": [0, 1, 0],
+//    "overrides": {"Look": {"MeshRenderer": {"castShadows": false}}}}
+//
+// References in fields name an object by its path below the prefab's root ("" for the root,
+// "Wheels/FL:MeshRenderer" for a component of a registered type), another prefab's root with
+// {"prefab": "Name"}, or nothing with null. Definitions are named by asset path, shared sound
+// clips and materials by name (or materials inline).
+class Prefabs {
+ public:
+  // The template of a prefab, built on first use (the engine's template of that name, if it
+  // has one). Throws AssetError naming the file, the object path and the field at fault; a
+  // prefab that fails leaves no template behind.
+  static GameObject* Load(const std::string& name);
+  // Builds the template `name` from a prefab's JSON; `file` names it in errors.
+  static GameObject* Build(const std::string& name, const nlohmann::json& data,
+                           const std::string& file);
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "platform/core/Prefabs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "platform/core/Assets.h"
+#include "platform/core/ComponentTypes.h"
+#include "platform/core/FieldTable.h"
+#include "platform/gfx/MeshRenderer.h"
+#include "platform/physics/SphereCollider.h"
+
+using engine::GameObject;
+using engine::Ref;
+using nlohmann::json;
+
+namespace {
+// Points at another object, at a renderer and at another prefab's root.
+struct Spawner : engine::ComponentOf<Spawner> {
+  Ref<GameObject> marker;
+  Ref<engine::MeshRenderer> look;
+  Ref<GameObject> loot;
+  int count = 1;
+  static void DescribeFields(engine::FieldTable& fields) {
+    fields.Add("marker", &Spawner::marker);
+    fields.Add("look", &Spawner::look);
+    fields.Add("loot", &Spawner::loot);
+    fields.Add("count", &Spawner::count);
+  }
+};
+}  // namespace
+
+class PrefabsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::ComponentTypes::Register<Spawner>("Spawner");
+    engine::ComponentTypes::Register<engine::MeshRenderer>("MeshRenderer");
+    engine::ComponentTypes::Register<engine::SphereCollider>("SphereCollider");
+    std::filesystem::create_directories(folder() / "assets" / "Prefabs");
+    engine::Assets::SetRoot(folder() / "assets");
+    Write("Gem", R"({"tag": "Gem", "layer": 11, "components": [
+                       {"type": "SphereCollider", "fields": {"radius": 0.35, "isTrigger": true}}],
+                     "children": [{"name": "Look", "scale": [0.9, 0.25, 0.9], "components": [
+                       {"type": "MeshRenderer", "fields": {"mesh": 3,
+                         "material": {"color": "#3fd0e0", "shading": "Emissive"}}}]}]})");
+  }
+  void TearDown() override {
+    engine::Assets::SetRoot(std::filesystem::path(SIRENS_SOURCE_DIR) / "assets");
+    EngineTest::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder() / "assets" / "Prefabs" / (name + ".json")) << text;
+  }
+};
+
+TEST_F(PrefabsTest, BuildsATemplateWithReferencesAndNestedPrefabs) {
+  Write("Cop", R"({"components": [{"type": "Spawner", "fields": {
+                     "marker": "Lamps/Left", "look": "Lamps/Left:MeshRenderer",
+                     "loot": {"prefab": "Gem"}, "count": 3}}],
+                   "children": [
+                     {"name": "Lamps", "position": [0, 1.5, 0], "children": [
+                       {"name": "Left", "components": [{"type": "MeshRenderer"}]}]},
+                     {"prefab": "Gem", "name": "Badge", "layer": 2,
+                      "overrides": {"Look": {"MeshRenderer": {"castShadows": false}}}}]})");
+  GameObject* cop = engine::Prefabs::Load("Cop");
+  ASSERT_NE(cop, nullptr);
+  EXPECT_EQ(engine().FindTemplate("Cop"), cop);
+  EXPECT_EQ(engine::Prefabs::Load("Cop"), cop) << "loaded once";
+
+  auto* spawner = cop->GetComponent<Spawner>();
+  GameObject* left = cop->FindChild("Lamps/Left");
+  EXPECT_EQ(spawner->marker.Get(), left);
+  EXPECT_EQ(spawner->look.Get(), left->GetComponent<engine::MeshRenderer>());
+  EXPECT_EQ(spawner->loot.Get(), engine().FindTemplate("Gem"));
+  EXPECT_EQ(spawner->count, 3);
+  EXPECT_FLOAT_EQ(cop->FindChild("Lamps")->transform().localPosition().y, 1.5f);
+
+  GameObject* badge = cop->FindChild("Badge");
+  ASSERT_NE(badge, nullptr) << "the instance takes the name given";
+  EXPECT_EQ(badge->tag(), "Gem");
+  EXPECT_EQ(badge->layer(), 2) << "keys on the instance override the prefab's";
+  EXPECT_TRUE(badge->isTemplate());
+  EXPECT_FLOAT_EQ(badge->GetComponent<engine::SphereCollider>()->radius(), 0.35f);
+  EXPECT_FALSE(badge->FindChild("Look")->GetComponent<engine::MeshRenderer>()->castShadows);
+  EXPECT_TRUE(engine()
+                  .FindTemplate("Gem")
+                  ->FindChild("Look")
+                  ->GetComponent<engine::MeshRenderer>()
+                  ->castShadows)
+      << "an override changes the instance only";
+  EXPECT_EQ(badge->FindChild("Look")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color,
+            engine::Color::Hex(0x3fd0e0));
+
+  GameObject* copy = engine::Instantiate(*cop);
+  EXPECT_EQ(copy->GetComponent<Spawner>()->marker.Get(), copy->FindChild("Lamps/Left"));
+  EXPECT_EQ(copy->GetComponent<Spawner>()->loot.Get(), engine().FindTemplate("Gem"));
+}
+
+// A bad prefab is an asset error naming the file, the object and the field, and leaves no
+// template behind.
+TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> expected;  // parts of the message
+  };
+  const Case cases[] = {
+      {R"({"children": [{"name": "Body", "components": [{"type": "Blob"}]}]})",
+       {"object \"Body\"", "unknown component type \"Blob\""}},
+      {R"({"components": [{"type": "SphereCollider", "fields": {"radiuss": 1}}]})",
+       {"object \"(root)\"", "component SphereCollider", "field \"radiuss\"", "no such field"}},
+      {R"({"children": [{"name": "A", "children": [{"name": "B", "components": [
+            {"type": "SphereCollider", "fields": {"radius": "big"}}]}]}]})",
+       {"object \"A/B\"", "field \"radius\""}},
+      {R"({"components": [{"type": "Spawner", "fields": {"marker": "Lamps/Nope"}}]})",
+       {"field \"marker\"", "no object at \"Lamps/Nope\""}},
+      {R"({"children": [{"name": "M"}], "components": [{"type": "Spawner", "fields":
+            {"look": "M"}}]})",
+       {"field \"look\"", "no component of the field's type"}},
+      {R"({"components": [{"type": "Spawner", "fields": {"loot": {"prefab": "Missing"}}}]})",
+       {"field \"loot\"", "Missing.json", "file not found"}},
+      {R"({"children": [{"name": "A", "colour": "#fff"}]})",
+       {"object \"A\"", "unknown key \"colour\""}},
+      {R"({"children": [{"prefab": "Gem", "overrides": {"Hat": {"MeshRenderer": {}}}}]})",
+       {"object \"Gem/Hat\"", "no such object"}},
+      {R"({"children": [{"prefab": "Gem", "overrides": {"": {"Spawner": {}}}}]})",
+       {"object \"Gem\"", "no Spawner"}},
+      {R"({"children": [{"prefab": "Bad"}]})", {"prefab \"Bad\"", "contains itself"}},
+      {R"({"layer": 40})", {"\"layer\"", "0 to 31"}},
+      {R"({"children": [{"position": [0, 0, 0]}]})", {"needs a \"name\""}},
+      {R"({"children": [{"name": "A", "position": [0, 0]}]})", {"object \"A\"", "\"position\""}},
+      {R"([1, 2])", {"(root)", "must be a JSON object"}},
+      {R"({"children": [{"name": )", {"malformed JSON", "line 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write("Bad", c.text);
+    try {
+      engine::Prefabs::Load("Bad");
+      ADD_FAILURE() << "loaded";
+    } catch (const engine::AssetError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("Bad.json"), std::string::npos) << message;
+      for (const std::string& part : c.expected)
+        EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
+    }
+    EXPECT_EQ(engine().FindTemplate("Bad"), nullptr);
+  }
+  EXPECT_NE(engine::Prefabs::Load("Gem"), nullptr) << "a good prefab still loads afterwards";
+}
