@@ -17,9 +17,11 @@
 #include "car/PlayerCarController.h"
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
+#include "content/ComponentRegistry.h"
 #include "flow/Tags.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Prefabs.h"
 #include "platform/gfx/FlashingLight.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/gfx/ParticleSystem.h"
@@ -184,25 +186,6 @@ void AddSkidMarks(GameObject* car, const Look& look, const Common& common) {
   }
 }
 
-// The dust puff left where a car touches something; it removes itself once faded.
-GameObject* DustTemplate(const Common& common) {
-  engine::Engine& engine = engine::Engine::Current();
-  if (GameObject* dust = engine.FindTemplate(kDustTemplate)) return dust;
-  const json& d = common.data.at("dust");
-  GameObject* dust = engine.CreateTemplate(kDustTemplate);
-  auto* particles = dust->AddComponent<engine::ParticleSystem>();
-  particles->burst = d.at("burst").get<int>();
-  particles->rate = 0.0f;
-  particles->duration = 0.05f;
-  particles->startLifetime = d.at("lifetime").get<float>();
-  particles->startSpeed = d.at("speed").get<float>();
-  particles->startSize = d.at("size").get<float>();
-  particles->spread = d.at("spread").get<float>();
-  particles->startColor = ReadColor(d.at("color"));
-  particles->endColor = particles->startColor.WithAlpha(0.0f);
-  return dust;
-}
-
 // Rigid body, box collider with the tires' friction, driving, wheels, skid marks, dust.
 GameObject* DrivableCar(const std::string& name, const json& tunables, const Look& look,
                         const EngineProperty& engineProps, const SteeringProperty& steeringProps,
@@ -239,7 +222,8 @@ GameObject* DrivableCar(const std::string& name, const json& tunables, const Loo
   animation->wheelAnimationRotatingSpeed = wa.at("rotatingSpeed").get<int>();
   animation->wheelAnimationTurningAngle = wa.at("turningAngle").get<int>();
   AddSkidMarks(car, look, common);
-  car->AddComponent<ContactParticles>()->ParticleTemplate = DustTemplate(common);
+  // The dust puff left where a car touches something; it removes itself once faded.
+  car->AddComponent<ContactParticles>()->ParticleTemplate = engine::Prefabs::Load(kDustTemplate);
   AddCameraPosition(car, common);
   return car;
 }
@@ -367,6 +351,7 @@ void WithFile(const char* file, Build build) {
 }  // namespace
 
 void BuildCarTemplates() {
+  RegisterComponentTypes();
   engine::Engine& engine = engine::Engine::Current();
   WithFile("CarTemplates/Common", [&](const json& commonJson) {
     const Common common(commonJson);

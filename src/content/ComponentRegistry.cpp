@@ -53,6 +53,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -70,8 +71,11 @@
 #include "scoring/ScoreManager.h"
 #include "scoring/ScoreTickerUI.h"
 #include "services/BasePopupUI.h"
+#include "services/BindingButton.h"
 #include "services/ButtonSounds.h"
 #include "services/ChaseSounds.h"
+#include "services/ColourSafeShape.h"
+#include "services/ConnectionStatusUI.h"
 #include "services/GenericMessageUI.h"
 #include "services/ModalDialogUI.h"
 #include "services/MuteSoundUI.h"
@@ -80,6 +84,7 @@
 #include "services/SettingsManager.h"
 #include "services/SettingsUI.h"
 #include "services/SoundManager.h"
+#include "services/StoredSettingControl.h"
 
 namespace content {
 
@@ -105,6 +110,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<engine::CanvasGroup>("CanvasGroup");
   ComponentTypes::Register<engine::Image>("Image");
   ComponentTypes::Register<engine::InputField>("InputField");
+  ComponentTypes::Register<engine::Navigation>("Navigation");
   ComponentTypes::Register<engine::RectTransform>("RectTransform");
   ComponentTypes::Register<engine::Slider>("Slider");
   ComponentTypes::Register<engine::Text>("Text");
@@ -154,8 +160,11 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<ScoreManager>("ScoreManager");
   ComponentTypes::Register<ScoreTickerUI>("ScoreTickerUI");
   ComponentTypes::Register<BasePopupUI>("BasePopupUI");
+  ComponentTypes::Register<BindingButton>("BindingButton");
   ComponentTypes::Register<ButtonSounds>("ButtonSounds");
   ComponentTypes::Register<ChaseSounds>("ChaseSounds");
+  ComponentTypes::Register<ColourSafeShape>("ColourSafeShape");
+  ComponentTypes::Register<ConnectionStatusUI>("ConnectionStatusUI");
   ComponentTypes::Register<GenericMessageUI>("GenericMessageUI");
   ComponentTypes::Register<ModalDialogUI>("ModalDialogUI");
   ComponentTypes::Register<MuteSoundUI>("MuteSoundUI");
@@ -165,6 +174,8 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<SettingsManager>("SettingsManager");
   ComponentTypes::Register<SettingsUI>("SettingsUI");
   ComponentTypes::Register<SoundManager>("SoundManager");
+  ComponentTypes::Register<StoredSettingToggle>("StoredSettingToggle");
+  ComponentTypes::Register<StoredSettingSlider>("StoredSettingSlider");
 }
 
 }  // namespace content

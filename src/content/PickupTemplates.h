@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/GameObject.h"
 
 namespace content {
@@ -13,7 +11,8 @@ struct PickupTemplates {
   engine::GameObject* dust = nullptr;       // a wreck landing
 };
 
-// The coin and gem pickups and the one-off effects, from the scene's "coin" and "gem" tunables.
-PickupTemplates BuildPickupTemplates(const nlohmann::json& scene);
+// The coin and gem pickups and the one-off effects, from their prefabs (Prefabs/Pickups/...,
+// Prefabs/Effects/...). Throws engine::AssetError when one cannot be loaded.
+PickupTemplates BuildPickupTemplates();
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/FieldTable.h"
 #include "platform/core/Random.h"
 
 namespace content {
@@ -83,6 +84,11 @@ const SoundClips& SoundClips::Get() {
     c.crash = Burst("Crash", 0.5f, 9.0f, 90.0f);
     c.explosion = Burst("Explosion", 1.2f, 3.5f, 45.0f);
     c.menuMusic = Synth("MenuMusic", 8.0f, MenuMusic);
+    // Prefabs name clips by these names.
+    for (const engine::AudioClipPtr& clip :
+         {c.engineLoop, c.siren, c.coin, c.gem, c.crash, c.explosion, c.menuMusic})
+      engine::NamedAssets<engine::AudioClip>::Add(clip->name,
+                                                  std::const_pointer_cast<engine::AudioClip>(clip));
     return c;
   }();
   return clips;

@@ -215,7 +215,7 @@ void SetUpLayers() {
 void BuildTestMainScene() {
   SetUpLayers();
   const json scene = engine::Assets::ReadJson(kTunables);
-  const PickupTemplates pickups = BuildPickupTemplates(scene);
+  const PickupTemplates pickups = BuildPickupTemplates();
   DecorateCarTemplates(scene, pickups);
 
   GameObject::Create("EventManager")->AddComponent<EventManager>();

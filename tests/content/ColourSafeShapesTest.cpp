@@ -28,8 +28,7 @@ class ColourSafeShapesTest : public EngineTest {
 // in the colour-safe mode, and the gem's round look gives way to the diamond.
 TEST_F(ColourSafeShapesTest, PoliceAndGemsDifferByShapeInTheColourSafeMode) {
   content::BuildCarTemplates();
-  const auto pickups =
-      content::BuildPickupTemplates(engine::Assets::ReadJson("Scenes/TestMainScene"));
+  const auto pickups = content::BuildPickupTemplates();
   GameObject* police = content::PoliceCarTemplates().front();
   for (const bool safe : {false, true}) {
     SCOPED_TRACE(safe ? "colour-safe" : "usual colours");

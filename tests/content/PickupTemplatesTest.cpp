@@ -27,7 +27,7 @@ class PickupTemplatesTest : public EngineTest {
 // its reach is left in the physics scene, and the car touching that reach still takes it.
 TEST_F(PickupTemplatesTest, ALandedPickupLeavesThePhysicsAndIsStillTaken) {
   const content::PickupTemplates pickups =
-      content::BuildPickupTemplates(engine::Assets::ReadJson("Scenes/TestMainScene"));
+      content::BuildPickupTemplates();
   GameObject* ground = GameObject::Create("Ground");
   ground->SetTag("Ground");
   ground->AddComponent<engine::BoxCollider>(Vec3(200, 1, 200), Vec3(0, -0.5f, 0));

@@ -93,16 +93,21 @@ class Builder : public FieldReadContext {
   void ReadFields() {
     for (const Pending& p : m_pending) {
       const FieldTable& table = p.component->Fields();
+      auto where = [&](const std::string& name) {
+        return Quote(p.path) + ", component " + p.type + ", field \"" + name + "\"";
+      };
       for (const auto& [name, value] : p.fields->items()) {
-        const std::string where =
-            Quote(p.path) + ", component " + p.type + ", field \"" + name + "\"";
         const FieldInfo* field = table.Find(name);
-        if (!field) throw Fault{where, "no such field"};
-        if (!field->isData) throw Fault{where, "cannot be set from data"};
+        if (!field) throw Fault{where(name), "no such field"};
+        if (!field->isData) throw Fault{where(name), "cannot be set from data"};
+      }
+      // In the table's order, which is the order the class sets them in.
+      for (const FieldInfo& field : table.fields()) {
+        if (!p.fields->contains(field.name)) continue;
         try {
-          field->read(*p.component, value, *this);
+          field.read(*p.component, p.fields->at(field.name), *this);
         } catch (const FieldError& e) {
-          throw Fault{where, e.what()};
+          throw Fault{where(field.name), e.what()};
         }
       }
     }
