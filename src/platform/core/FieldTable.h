@@ -15,6 +15,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -283,6 +284,8 @@ nlohmann::json Write(const T& value, const FieldWriteContext& ctx) {
     return out;
   } else if constexpr (std::is_enum_v<T>) {
     return static_cast<std::underlying_type_t<T>>(value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return ShortestDecimal(value);
   } else if constexpr (IsSharedPtr<T>::value) {
     using Element = std::remove_cv_t<typename IsSharedPtr<T>::Element>;
     if (!value) return nullptr;

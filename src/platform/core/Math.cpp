@@ -1,11 +1,21 @@
 #include "platform/core/Math.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+double ShortestDecimal(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text - 1, value);
+  *result.ptr = '\0';
+  return std::strtod(text, nullptr);
+}
 
 Quat Euler(float x, float y, float z) {
   const Quat qx = glm::angleAxis(x * kDegToRad, Vec3(1, 0, 0));
@@ -81,14 +91,14 @@ float WrapAngle(float degrees) {
 }  // namespace engine
 
 void nlohmann::adl_serializer<engine::Vec2>::to_json(nlohmann::json& j, const engine::Vec2& v) {
-  j = {v.x, v.y};
+  j = {engine::ShortestDecimal(v.x), engine::ShortestDecimal(v.y)};
 }
 void nlohmann::adl_serializer<engine::Vec2>::from_json(const nlohmann::json& j, engine::Vec2& v) {
   if (!j.is_array() || j.size() != 2) throw std::invalid_argument("wants [x, y], not " + j.dump());
   v = {j[0].get<float>(), j[1].get<float>()};
 }
 void nlohmann::adl_serializer<engine::Vec3>::to_json(nlohmann::json& j, const engine::Vec3& v) {
-  j = {v.x, v.y, v.z};
+  j = {engine::ShortestDecimal(v.x), engine::ShortestDecimal(v.y), engine::ShortestDecimal(v.z)};
 }
 void nlohmann::adl_serializer<engine::Vec3>::from_json(const nlohmann::json& j, engine::Vec3& v) {
   if (!j.is_array() || j.size() != 3)

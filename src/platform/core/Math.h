@@ -32,6 +32,9 @@ float Angle(const Vec3& from, const Vec3& to);
 // Angle in degrees wrapped to (-180, 180].
 float WrapAngle(float degrees);
 
+// The double nearest the shortest decimal that reads back as `value`: 0.1f writes as 0.1.
+double ShortestDecimal(float value);
+
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }

@@ -1,6 +1,7 @@
 #include "platform/core/Prefabs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,14 @@ class Builder : public FieldReadContext {
         object.transform().SetLocalPosition(entry.at("position").get<Vec3>());
     });
     Try(path, "rotation", [&] {
-      if (entry.contains("rotation"))
-        object.transform().SetLocalRotation(Euler(entry.at("rotation").get<Vec3>()));
+      if (!entry.contains("rotation")) return;
+      const json& r = entry.at("rotation");
+      if (r.is_array() && r.size() == 4) {
+        object.transform().SetLocalRotation(
+            Quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(), r[2].get<float>()));
+      } else {
+        object.transform().SetLocalRotation(Euler(r.get<Vec3>()));
+      }
     });
     Try(path, "scale", [&] {
       if (entry.contains("scale")) object.transform().SetLocalScale(entry.at("scale").get<Vec3>());
@@ -236,7 +243,78 @@ class Builder : public FieldReadContext {
   std::vector<Pending> m_pending;
 };
 
+// Names objects by their path below the root being written.
+class PathsBelow : public FieldWriteContext {
+ public:
+  explicit PathsBelow(const GameObject& root) : m_root(root) {}
+  json NameOf(const GameObject& object) const override {
+    std::string path;
+    const GameObject* o = &object;
+    for (; o && o != &m_root; o = o->parent())
+      path = path.empty() ? o->name() : o->name() + "/" + path;
+    if (o == &m_root) return path;
+    if (object.isTemplate() && !object.parent()) return {{"prefab", object.name()}};
+    return nullptr;  // a scene object: data cannot name it
+  }
+  std::string TypeNameOf(const Component& component) const override {
+    return ComponentTypes::NameOf(component);
+  }
+
+ private:
+  const GameObject& m_root;
+};
+
+// Euler angles when they give back the very same rotation (rounded, as a person would write
+// them), else the quaternion.
+json RotationOf(const Quat& q) {
+  Vec3 angles = EulerAngles(q);
+  for (int i = 0; i < 3; ++i) {
+    float& a = angles[i];
+    a = std::round(a * 1000.0f) / 1000.0f;
+    if (a > 180.0f) a -= 360.0f;
+  }
+  const Quat back = glm::normalize(Euler(angles));  // as the transform stores it
+  if (back == q) return angles;
+  return {ShortestDecimal(q.x), ShortestDecimal(q.y), ShortestDecimal(q.z), ShortestDecimal(q.w)};
+}
+
+json WriteObject(const GameObject& object, const PathsBelow& names, bool isRoot) {
+  json out = json::object();
+  if (!isRoot) out["name"] = object.name();
+  if (GameObject::IsTagged(object.tag())) out["tag"] = object.tag();
+  if (object.layer() != 0) out["layer"] = object.layer();
+  if (!object.activeSelf()) out["active"] = false;
+  const Transform& t = object.transform();
+  if (t.localPosition() != Vec3(0.0f)) out["position"] = t.localPosition();
+  if (t.localRotation() != Quat(1, 0, 0, 0)) out["rotation"] = RotationOf(t.localRotation());
+  if (t.localScale() != Vec3(1.0f)) out["scale"] = t.localScale();
+  json components = json::array();
+  for (const auto& c : object.components()) {
+    const std::string type = ComponentTypes::NameOf(*c);
+    json entry = {{"type", type}};
+    if (!c->enabled()) entry["enabled"] = false;
+    json fields = c->Fields().Write(*c, names);
+    if (const auto fresh = ComponentTypes::Create(type)) {
+      const json defaults = fresh->Fields().Write(*fresh, names);
+      for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        if (fields.contains(it.key()) && fields[it.key()] == it.value()) fields.erase(it.key());
+    }
+    if (!fields.empty()) entry["fields"] = fields;
+    components.push_back(entry);
+  }
+  if (!components.empty()) out["components"] = components;
+  json children = json::array();
+  for (const auto& child : object.children()) children.push_back(WriteObject(*child, names, false));
+  if (!children.empty()) out["children"] = children;
+  return out;
+}
+
 }  // namespace
+
+json Prefabs::Write(const GameObject& root) {
+  const PathsBelow names(root);
+  return WriteObject(root, names, true);
+}
 
 GameObject* Prefabs::Load(const std::string& name) {
   const std::string path = "Prefabs/" + name;

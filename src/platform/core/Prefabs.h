@@ -13,6 +13,7 @@ class GameObject;
 //
 //   {"name": "Coin", "tag": "Coin", "layer": 11, "active": true,
 //    "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z],
+//    (or "rotation": [x, y, z, w], a quaternion, where Euler angles would not be exact)
 //    "components": [{"type": "SphereCollider", "enabled": true, "fields": {"radius": 0.35}}],
 //    "children": [ ...objects... ]}
 //
@@ -35,6 +36,9 @@ class Prefabs {
   // Builds the template `name` from a prefab's JSON; `file` names it in errors.
   static GameObject* Build(const std::string& name, const nlohmann::json& data,
                            const std::string& file);
+  // An object tree as prefab JSON (what Build reads back into the same tree). Fields equal to
+  // a new instance's are left out; making those instances is the only side effect.
+  static nlohmann::json Write(const GameObject& root);
 };
 
 }  // namespace engine

@@ -26,6 +26,9 @@ void from_json(const nlohmann::json& j, Color& color) {
            j.size() > 3 ? j[3].get<float>() : 1.0f};
 }
 
-void to_json(nlohmann::json& j, const Color& color) { j = {color.r, color.g, color.b, color.a}; }
+void to_json(nlohmann::json& j, const Color& color) {
+  j = {ShortestDecimal(color.r), ShortestDecimal(color.g), ShortestDecimal(color.b),
+       ShortestDecimal(color.a)};
+}
 
 }  // namespace engine

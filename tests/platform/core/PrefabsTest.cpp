@@ -149,3 +149,21 @@ TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
   }
   EXPECT_NE(engine::Prefabs::Load("Gem"), nullptr) << "a good prefab still loads afterwards";
 }
+
+TEST_F(PrefabsTest, WrittenTreesReadBackTheSame) {
+  GameObject* gem = engine::Prefabs::Load("Gem");
+  gem->FindChild("Look")->transform().SetLocalRotation(engine::Euler(0, 0, 90));
+  GameObject* hub = GameObject::Create("Hub", gem);
+  hub->transform().SetLocalRotation(engine::Euler(10.3f, 20.7f, 0.1f));
+  auto* spawner = gem->AddComponent<Spawner>();
+  spawner->marker = hub;
+  spawner->loot = gem;
+  const json written = engine::Prefabs::Write(*gem);
+  EXPECT_EQ(written["components"][1]["fields"]["marker"], "Hub");
+  EXPECT_EQ(written["children"][0]["rotation"], json({0.0, 0.0, 90.0})) << "Euler where exact";
+
+  GameObject* copy = engine::Prefabs::Build("GemCopy", written, "GemCopy.json");
+  EXPECT_EQ(engine::Prefabs::Write(*copy), written);
+  EXPECT_EQ(copy->FindChild("Hub")->transform().localRotation(), hub->transform().localRotation());
+  EXPECT_EQ(copy->GetComponent<Spawner>()->marker.Get(), copy->FindChild("Hub"));
+}
