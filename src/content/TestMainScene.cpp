@@ -5,7 +5,6 @@
 #include "car/AICarController.h"
 #include "car/CarDeathEffectScript.h"
 #include "car/CarExplodeScript.h"
-#include "car/CarInstantiator.h"
 #include "car/CarItem.h"
 #include "car/CarMovement.h"
 #include "car/Health.h"
@@ -16,24 +15,17 @@
 #include "content/ContentHelpers.h"
 #include "content/PickupTemplates.h"
 #include "content/SoundClips.h"
-#include "flow/EventManager.h"
 #include "flow/GameController.h"
 #include "flow/Tags.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
-#include "platform/gfx/Camera.h"
-#include "platform/gfx/Light.h"
+#include "platform/core/Prefabs.h"
 #include "platform/gfx/TrailRenderer.h"
 #include "platform/physics/Physics.h"
 #include "round/ArenaManager.h"
-#include "round/CameraControl.h"
 #include "round/CopCarScript.h"
 #include "round/RoundManager.h"
-#include "scoring/CopModeScorePolicy.h"
-#include "scoring/ScoreManager.h"
-#include "services/ChaseSounds.h"
-#include "services/SoundManager.h"
 
 namespace content {
 
@@ -105,26 +97,6 @@ void DecorateCarTemplates(const json& scene, const PickupTemplates& pickups) {
       DecoratePlayerCar(car, scene.at("player"), pickups);
 }
 
-void BuildCameraRig(const json& t) {
-  GameObject* rig = GameObject::Create("CameraRig");
-  rig->SetActive(false);
-  rig->SetTag(Tags::CAMERARIG_TAG);
-  rig->transform().SetRotation(engine::Euler(Get<float>(t, "pitch"), Get<float>(t, "yaw"), 0));
-  GameObject* cameraObject = GameObject::Create("MainCamera", rig);
-  cameraObject->SetTag("MainCamera");
-  cameraObject->transform().SetLocalPosition({0, 0, -Get<float>(t, "distance")});
-  auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->orthographicSize = Get<float>(t, "minSize");
-  camera->farClipPlane = 400.0f;
-  if (Get<float>(t, "aspect") > 0) camera->SetAspect(Get<float>(t, "aspect"));
-  auto* control = rig->AddComponent<CameraControl>();
-  control->m_DampTime = Get<float>(t, "dampTime");
-  control->m_ScreenEdgeBuffer = Get<float>(t, "screenEdgeBuffer");
-  control->m_MinSize = Get<float>(t, "minSize");
-  control->MaxDistance = Get<float>(t, "maxDistance");
-  rig->SetActive(true);
-}
-
 void BuildArena(const json& scene) {
   const json& t = scene.at("arena");
   GameObject* arena = GameObject::Create("Arena");
@@ -156,51 +128,6 @@ void BuildRoundManager(const json& t, GameObject* objectsParent) {
   round->ObjectsParent = objectsParent;
 }
 
-void BuildScoring(const json& t) {
-  GameObject* object = GameObject::Create("Scoring");
-  object->AddComponent<ScoreManager>();
-  auto* policy = object->AddComponent<CopModeScorePolicy>();
-  policy->ScoreIncrement = Get<int>(t, "scoreIncrement");
-  policy->NearMissCore = Get<int>(t, "nearMissCore");
-  policy->ScoreUpdateInterval = Get<float>(t, "scoreUpdateInterval");
-  policy->ScoreIncrementTime = t.at("scoreIncrementTime").get<std::vector<float>>();
-}
-
-void BuildSound() {
-  GameObject* object = GameObject::Create("SoundManager");
-  object->SetActive(false);
-  const SoundClips& clips = SoundClips::Get();
-  auto* music = GameObject::Create("Music", object)->AddComponent<engine::AudioSource>();
-  music->clip = clips.menuMusic;
-  music->loop = true;
-  auto* effects = GameObject::Create("Effects", object)->AddComponent<engine::AudioSource>();
-  auto* sound = object->AddComponent<SoundManager>();
-  sound->musicSource = music;
-  sound->efxSource = effects;
-  auto* engineSound = GameObject::Create("Engine", object)->AddComponent<engine::AudioSource>();
-  engineSound->clip = clips.engineLoop;
-  auto* siren = GameObject::Create("Siren", object)->AddComponent<engine::AudioSource>();
-  siren->clip = clips.siren;
-  auto* chase = object->AddComponent<ChaseSounds>();
-  chase->engineSource = engineSound;
-  chase->sirenSource = siren;
-  object->SetActive(true);
-}
-
-GameController* BuildGameController(const json& t) {
-  GameObject* object = GameObject::Create("GameController");
-  object->SetActive(false);
-  auto* game = object->AddComponent<GameController>();
-  game->gameOverShowPanelDelay = Get<float>(t, "gameOverShowPanelDelay");
-  return game;
-}
-
-void BuildLight() {
-  GameObject* sun = GameObject::Create("Sun");
-  sun->transform().SetRotation(engine::Euler(50, -30, 0));
-  sun->AddComponent<engine::Light>();
-}
-
 // Pairs that never need to meet: fewer contacts to work through in crowded rounds. A near-miss
 // zone is there for the player's car; the police cars and the ground never concern it.
 void SetUpLayers() {
@@ -217,25 +144,27 @@ void BuildTestMainScene() {
   const json scene = engine::Assets::ReadJson(kTunables);
   const PickupTemplates pickups = BuildPickupTemplates();
   DecorateCarTemplates(scene, pickups);
-
-  GameObject::Create("EventManager")->AddComponent<EventManager>();
-  GameController* game = BuildGameController(scene.at("gameController"));
-  BuildLight();
-  BuildCameraRig(scene.at("camera"));
-  BuildArena(scene);
-  GameObject* objectsParent = GameObject::Create("ObjectsParent");
-  GameObject::Create("DustParticlesParent");  // where the cars' dust puffs go
-  BuildScoring(scene.at("scorePolicy"));
-  BuildRoundManager(scene.at("roundManager"), objectsParent);
-  BuildSound();
-  const CanvasScreens screens = BuildCanvas(*game);
-  game->MainMenuUI = screens.mainMenu;
-  game->GamePlayUI = screens.gamePlay;
-  game->m_UpdatePopup = screens.updatePopup;
-  game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
-  game->gameObject().SetActive(true);
-  // Last: the spawner finds the camera rig when it wakes and spawns the car when it starts.
-  GameObject::Create("CarInstantiator")->AddComponent<CarInstantiator>();
+  // The objects are data; these parts are wired in code.
+  const engine::Prefabs::CodeParts parts = {
+      {"Arena", [&] { BuildArena(scene); }},
+      {"RoundManager",
+       [&] {
+         BuildRoundManager(scene.at("roundManager"),
+                           engine::Engine::Current().Find("ObjectsParent"));
+       }},
+      {"Canvas",
+       [] {
+         auto* game = engine::FindObjectOfType<GameController>(true);
+         const CanvasScreens screens = BuildCanvas(*game);
+         game->MainMenuUI = screens.mainMenu;
+         game->GamePlayUI = screens.gamePlay;
+         game->m_UpdatePopup = screens.updatePopup;
+         game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
+         game->gameObject().SetActive(true);
+       }},
+  };
+  engine::Prefabs::BuildScene(scene.at("objects"), engine::Assets::FileOf(kTunables).string(),
+                              parts);
 }
 }  // namespace
 

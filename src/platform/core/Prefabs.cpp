@@ -19,9 +19,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
-                                            "position", "rotation", "scale",    "components",
-                                            "children", "prefab",   "overrides"};
+constexpr std::string_view kObjectKeys[] = {       "name",     "tag",      "layer",
+                                            "active",     "position", "rotation", "scale",
+                                            "components", "children", "prefab",   "overrides"};
 
 // A fault in one place of a prefab: where, and what.
 struct Fault {
@@ -46,7 +46,7 @@ class Builder : public FieldReadContext {
  public:
   explicit Builder(GameObject& root) : m_root(root) {}
 
-  void Fill(GameObject& object, const json& entry, const std::string& path) {
+  void Fill(GameObject& object, const json& entry, const std::string& path, bool setActive = true) {
     if (!entry.is_object()) throw Fault{Quote(path), "an object must be a JSON object"};
     for (const auto& [key, value] : entry.items())
       if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
@@ -61,7 +61,7 @@ class Builder : public FieldReadContext {
       object.SetLayer(layer);
     });
     Try(path, "active", [&] {
-      if (entry.contains("active")) object.SetActive(entry.at("active").get<bool>());
+      if (setActive && entry.contains("active")) object.SetActive(entry.at("active").get<bool>());
     });
     Try(path, "position", [&] {
       if (entry.contains("position"))
@@ -314,6 +314,74 @@ json WriteObject(const GameObject& object, const PathsBelow& names, bool isRoot)
 json Prefabs::Write(const GameObject& root) {
   const PathsBelow names(root);
   return WriteObject(root, names, true);
+}
+
+namespace {
+// One root of a scene: built asleep, filled, then woken.
+void BuildSceneRoot(const json& entry) {
+  GameObject* root = nullptr;
+  bool active = true;
+  std::string name;
+  if (entry.contains("prefab")) {
+    if (!entry.at("prefab").is_string()) throw Fault{"a root", "\"prefab\" must be a prefab name"};
+    GameObject* original = nullptr;
+    try {
+      original = Prefabs::Load(entry.at("prefab").get<std::string>());
+    } catch (const AssetError& e) {
+      throw Fault{"prefab \"" + entry.at("prefab").get<std::string>() + "\"", e.what()};
+    }
+    // The copy starts asleep: its overrides are set before it wakes.
+    active = original->activeSelf();
+    original->SetActive(false);
+    root = Engine::Current().Instantiate(*original);
+    original->SetActive(active);
+    name = entry.value("name", original->name());
+    root->SetName(name);
+  } else {
+    if (!entry.contains("name") || !entry.at("name").is_string())
+      throw Fault{"a root", "an object needs a \"name\""};
+    name = entry.at("name").get<std::string>();
+    root = GameObject::Create(name);
+    root->SetActive(false);
+  }
+  if (entry.contains("active")) {
+    if (!entry.at("active").is_boolean())
+      throw Fault{"object \"" + name + "\", \"active\"", "must be true or false"};
+    active = entry.at("active").get<bool>();
+  }
+  try {
+    Builder builder(*root);
+    builder.Fill(*root, entry, "", false);
+    builder.ReadFields();
+  } catch (Fault& fault) {
+    Engine::Current().Destroy(root);
+    fault.where = "root \"" + name + "\": " + fault.where;
+    throw;
+  }
+  root->SetActive(active);
+}
+}  // namespace
+
+void Prefabs::BuildScene(const nlohmann::json& objects, const std::string& file,
+                         const CodeParts& parts) {
+  try {
+    if (!objects.is_array()) throw Fault{"\"objects\"", "must be a list"};
+    for (const json& entry : objects) {
+      if (!entry.is_object()) throw Fault{"\"objects\"", "an entry must be a JSON object"};
+      if (entry.contains("code")) {
+        const std::string part =
+            entry.at("code").is_string() ? entry.at("code").get<std::string>() : "";
+        auto it = parts.find(part);
+        if (it == parts.end())
+          throw Fault{"code part \"" + part + "\"", "the scene has no such part"};
+        it->second();
+        continue;
+      }
+      BuildSceneRoot(entry);
+    }
+  } catch (const Fault& fault) {
+    throw AssetError("scene " + file + ": " + fault.where + ": " + fault.what);
+  }
 }
 
 GameObject* Prefabs::Load(const std::string& name) {

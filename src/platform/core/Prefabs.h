@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -36,6 +38,13 @@ class Prefabs {
   // Builds the template `name` from a prefab's JSON; `file` names it in errors.
   static GameObject* Build(const std::string& name, const nlohmann::json& data,
                            const std::string& file);
+  // Builds a scene's root objects, in the order listed: each entry is an object (as in a
+  // prefab, with its "name"), an instance of a prefab with overrides, or {"code": "Name"},
+  // the part `parts` builds in C++. Each root wakes once its whole tree and its fields are
+  // set; references inside a root name paths below it. Throws AssetError naming the file.
+  using CodeParts = std::map<std::string, std::function<void()>, std::less<>>;
+  static void BuildScene(const nlohmann::json& objects, const std::string& file,
+                         const CodeParts& parts);
   // An object tree as prefab JSON (what Build reads back into the same tree). Fields equal to
   // a new instance's are left out; making those instances is the only side effect.
   static nlohmann::json Write(const GameObject& root);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "EngineFixture.h"
@@ -28,6 +29,13 @@ struct Spawner : engine::ComponentOf<Spawner> {
     fields.Add("loot", &Spawner::loot);
     fields.Add("count", &Spawner::count);
   }
+};
+
+struct Waker : engine::ComponentOf<Waker> {
+  static inline std::vector<std::string> log;  // labels, in the order they woke
+  std::string label;
+  void Awake() override { log.push_back(label); }
+  static void DescribeFields(engine::FieldTable& fields) { fields.Add("label", &Waker::label); }
 };
 }  // namespace
 
@@ -166,4 +174,47 @@ TEST_F(PrefabsTest, WrittenTreesReadBackTheSame) {
   EXPECT_EQ(engine::Prefabs::Write(*copy), written);
   EXPECT_EQ(copy->FindChild("Hub")->transform().localRotation(), hub->transform().localRotation());
   EXPECT_EQ(copy->GetComponent<Spawner>()->marker.Get(), copy->FindChild("Hub"));
+}
+
+// A scene's roots come in the order listed, code parts among them, and each wakes with its
+// fields already set.
+TEST_F(PrefabsTest, ScenesBuildRootsInOrderWithCodeParts) {
+  engine::ComponentTypes::Register<Waker>("Waker");
+  Waker::log.clear();
+  const json objects = json::parse(R"([
+      {"name": "First", "components": [{"type": "Waker", "fields": {"label": "first"}}]},
+      {"code": "Middle"},
+      {"prefab": "Gem", "name": "Loot", "position": [1, 0, 2],
+       "overrides": {"": {"SphereCollider": {"radius": 2}}}},
+      {"name": "Asleep", "active": false}])");
+  engine::Prefabs::BuildScene(objects, "Test.json",
+                              {{"Middle", [] { Waker::log.push_back("code"); }}});
+  EXPECT_EQ(Waker::log, (std::vector<std::string>{"first", "code"}));
+  GameObject* loot = engine().Find("Loot");
+  ASSERT_NE(loot, nullptr);
+  EXPECT_TRUE(loot->activeInHierarchy());
+  EXPECT_FLOAT_EQ(loot->GetComponent<engine::SphereCollider>()->radius(), 2.0f);
+  EXPECT_FLOAT_EQ(engine().FindTemplate("Gem")->GetComponent<engine::SphereCollider>()->radius(),
+                  0.35f);
+  const auto& all = engine().objects();
+  const auto asleep = std::find_if(all.begin(), all.end(),
+                                   [](const GameObject* o) { return o->name() == "Asleep"; });
+  ASSERT_NE(asleep, all.end());
+  EXPECT_FALSE((*asleep)->activeSelf());
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"([{"code": "Nowhere"}])", "code part \"Nowhere\""},
+      {R"([{"name": "X", "components": [{"type": "Waker", "fields": {"label": 3}}]}])",
+       "root \"X\": object \"(root)\", component Waker, field \"label\""},
+      {R"([{"prefab": "Missing"}])", "Missing.json"},
+  };
+  for (const auto& [text, expected] : bad) {
+    try {
+      engine::Prefabs::BuildScene(json::parse(text), "Test.json", {});
+      ADD_FAILURE() << text;
+    } catch (const engine::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("scene Test.json"), std::string::npos) << e.what();
+    }
+  }
 }
