@@ -1,5 +1,6 @@
 #include "content/ComponentRegistry.h"
 
+#include "abilities/NearMissShield.h"
 #include "car/AICarController.h"
 #include "car/BoostEffect.h"
 #include "car/BoostUI.h"
@@ -115,6 +116,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<engine::Slider>("Slider");
   ComponentTypes::Register<engine::Text>("Text");
   ComponentTypes::Register<engine::Toggle>("Toggle");
+  ComponentTypes::Register<NearMissShield>("NearMissShield");
   ComponentTypes::Register<AICarController>("AICarController");
   ComponentTypes::Register<BoostEffect>("BoostEffect");
   ComponentTypes::Register<BoostUI>("BoostUI");
