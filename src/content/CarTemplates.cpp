@@ -1,6 +1,5 @@
 #include "content/CarTemplates.h"
 
-#include <charconv>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,33 +43,15 @@ constexpr const char* kDustTemplate = "Effects/CarDust";
 constexpr const char* kPoliceFile = "CarTemplates/PoliceCars";
 constexpr const char* kTrafficFile = "CarTemplates/TrafficCars";
 
-Vec3 ReadVec3(const json& j) {
-  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
-}
-
-// "#RRGGBB" or [r, g, b, a].
-Color ReadColor(const json& j) {
-  if (!j.is_string())
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
-  const std::string text = j.get<std::string>();
-  unsigned rgb = 0;
-  const char* first = text.data() + (text.starts_with('#') ? 1 : 0);
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, rgb, 16);
-  if (error != std::errc() || end != last || last - first != 6)
-    throw std::invalid_argument("colour \"" + text + "\" is not #RRGGBB");
-  return Color::Hex(rgb);
-}
-
 // Shared tunables of every car template (CarTemplates/Common).
 struct Common {
   json data;
   engine::MaterialPtr tire, hub, cabin, lampOff;
 
   explicit Common(json j) : data(std::move(j)) {
-    tire = engine::MakeMaterial(ReadColor(wheel().at("color")), engine::Shading::Lit, "Tire");
-    hub = engine::MakeMaterial(ReadColor(wheel().at("hubColor")), engine::Shading::Lit, "Hub");
-    cabin = engine::MakeMaterial(ReadColor(data.at("cabinColor")), engine::Shading::Lit, "Glass");
+    tire = engine::MakeMaterial(wheel().at("color").get<Color>(), engine::Shading::Lit, "Tire");
+    hub = engine::MakeMaterial(wheel().at("hubColor").get<Color>(), engine::Shading::Lit, "Hub");
+    cabin = engine::MakeMaterial(data.at("cabinColor").get<Color>(), engine::Shading::Lit, "Glass");
     lampOff = engine::MakeMaterial(Color(0.8f, 0.1f, 0.1f), engine::Shading::Emissive, "Lamp");
   }
   const json& wheel() const { return data.at("wheel"); }
@@ -84,12 +65,12 @@ struct Look {
   engine::MaterialPtr stripe;  // police livery; may be null
 
   static Look From(const json& j) {
-    Look look{ReadVec3(j.at("size")), ReadVec3(j.at("cabin")),
-              engine::MakeMaterial(ReadColor(j.at("bodyColor")), engine::Shading::Lit, "Body"),
+    Look look{j.at("size").get<Vec3>(), j.at("cabin").get<Vec3>(),
+              engine::MakeMaterial(j.at("bodyColor").get<Color>(), engine::Shading::Lit, "Body"),
               nullptr};
     if (j.contains("stripeColor"))
       look.stripe =
-          engine::MakeMaterial(ReadColor(j.at("stripeColor")), engine::Shading::Lit, "Stripe");
+          engine::MakeMaterial(j.at("stripeColor").get<Color>(), engine::Shading::Lit, "Stripe");
     return look;
   }
 };
@@ -162,7 +143,7 @@ Wheels AddLook(GameObject* car, const Look& look, const Common& common) {
 void AddCameraPosition(GameObject* car, const Common& common) {
   const json& c = common.data.at("cameraPosition");
   GameObject* camera = GameObject::Create("CameraPosition", car);
-  camera->transform().SetLocalPosition(ReadVec3(c.at("position")));
+  camera->transform().SetLocalPosition(c.at("position").get<Vec3>());
   camera->transform().SetLocalRotation(engine::Euler(c.at("pitch").get<float>(), 0, 0));
 }
 
@@ -181,7 +162,7 @@ void AddSkidMarks(GameObject* car, const Look& look, const Common& common) {
     trail->time = s.at("time").get<float>();
     trail->width = s.at("width").get<float>();
     trail->minVertexDistance = s.at("minVertexDistance").get<float>();
-    trail->color = ReadColor(s.at("color"));
+    trail->color = s.at("color").get<Color>();
     skids->trailRenderers.push_back(trail);
   }
 }
@@ -242,7 +223,7 @@ void AddBoost(GameObject* car, const Look& look, const Common& common) {
   particles->startSpeed = b.at("speed").get<float>();
   particles->startSize = b.at("size").get<float>();
   particles->spread = 15.0f;
-  particles->startColor = ReadColor(b.at("color"));
+  particles->startColor = b.at("color").get<Color>();
   particles->endColor = Color(1.0f, 0.2f, 0.05f, 0.0f);
   auto* effect = car->AddComponent<BoostEffect>();
   effect->boostEffect = flame;
@@ -266,7 +247,7 @@ void BuildPlayerCar(const CarItem& item, const json& tunables, const Common& com
 
 void AddLightBar(GameObject* car, const Look& look, const Common& common) {
   const json& bar = common.data.at("lightBar");
-  const Vec3 size = ReadVec3(bar.at("size"));
+  const Vec3 size = bar.at("size").get<Vec3>();
   GameObject* lights = GameObject::Create("LightBar", car);
   lights->transform().SetLocalPosition({0, look.size.y + size.y * 0.5f, -look.size.z * 0.06f});
   for (const float side : {-1.0f, 1.0f}) {
@@ -282,11 +263,11 @@ void AddLightBar(GameObject* car, const Look& look, const Common& common) {
 // player's car by shape, not only by their colours and lights.
 void AddColourSafeMark(GameObject* car, const Look& look, const Common& common) {
   const json& mark = common.data.at("colourSafeMark");
-  const Vec3 size = ReadVec3(mark.at("size"));
+  const Vec3 size = mark.at("size").get<Vec3>();
   GameObject* cross = GameObject::Create("ColourSafeMark", car);
   cross->transform().SetLocalPosition({0, look.size.y + size.y * 0.5f, look.size.z * 0.3f});
   const auto material =
-      engine::MakeMaterial(ReadColor(mark.at("color")), engine::Shading::Lit, "ColourSafeMark");
+      engine::MakeMaterial(mark.at("color").get<Color>(), engine::Shading::Lit, "ColourSafeMark");
   for (const float turn : {45.0f, -45.0f})
     Box(cross, turn > 0 ? "BarA" : "BarB", Vec3(0), size, material)
         ->transform()
@@ -308,7 +289,7 @@ void BuildPoliceCar(const json& tunables, const Common& common) {
   AddColourSafeMark(car, look, common);
   // Passing through this zone and out again is a near miss.
   GameObject* zone = GameObject::Create("NearMissZone", car);
-  const Vec3 zoneSize = ReadVec3(tunables.at("nearMissZone"));
+  const Vec3 zoneSize = tunables.at("nearMissZone").get<Vec3>();
   // Raised off the road so that it only meets cars, never the ground.
   auto* trigger =
       zone->AddComponent<engine::BoxCollider>(zoneSize, Vec3(0, zoneSize.y * 0.5f + 0.1f, 0));

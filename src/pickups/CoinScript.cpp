@@ -23,6 +23,7 @@ void CoinScript::DescribeFields(engine::FieldTable& fields) {
   fields.Add("m_LandingIndicator", &CoinScript::m_LandingIndicator);
   fields.Add("pickUpSound", &CoinScript::pickUpSound);
   fields.Add("m_AddToCamera", &CoinScript::m_AddToCamera);
+  fields.Add("landingIndicatorHeight", &CoinScript::landingIndicatorHeight);
 }
 
 namespace {
@@ -71,7 +72,7 @@ void CoinScript::Update() {
     return;
   }
   if (m_LandingIndicator)
-    m_LandingIndicator->transform().SetPosition({position.x, 0.1f, position.z});
+    m_LandingIndicator->transform().SetPosition({position.x, landingIndicatorHeight, position.z});
 }
 
 void CoinScript::OnCollisionEnter(const engine::Collision& collision) {

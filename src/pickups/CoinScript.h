@@ -33,6 +33,7 @@ class CoinScript : public engine::ComponentOf<CoinScript> {
   engine::Ref<engine::GameObject> m_LandingIndicator;
   engine::AudioClipPtr pickUpSound;
   bool m_AddToCamera = false;
+  float landingIndicatorHeight = 0.1f;  // the marker's height over the ground while it falls
 
  private:
   engine::Ref<engine::GameObject> m_Car;
