@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -227,6 +228,15 @@ void Read(T& value, const nlohmann::json& j, const FieldReadContext& ctx) {
     }
     for (size_t i = 0; i < j.size(); ++i) Read(value[i], j[i], ctx);
   } else if constexpr (std::is_enum_v<T>) {
+    constexpr auto& names = EnumNames<T>::names;
+    if (j.is_string()) {
+      for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == j.get<std::string>()) {
+          value = static_cast<T>(i);
+          return;
+        }
+      throw FieldError("unknown value " + Describe(j));
+    }
     if (!j.is_number_integer()) throw FieldError("wants a whole number, not " + Describe(j));
     value = static_cast<T>(j.get<std::underlying_type_t<T>>());
   } else if constexpr (IsSharedPtr<T>::value) {
@@ -283,7 +293,11 @@ nlohmann::json Write(const T& value, const FieldWriteContext& ctx) {
     for (const auto& item : value) out.push_back(Write(item, ctx));
     return out;
   } else if constexpr (std::is_enum_v<T>) {
-    return static_cast<std::underlying_type_t<T>>(value);
+    constexpr auto& names = EnumNames<T>::names;
+    const auto number = static_cast<long long>(value);
+    if (number >= 0 && static_cast<size_t>(number) < names.size())
+      return std::string(names[static_cast<size_t>(number)]);
+    return number;
   } else if constexpr (std::is_same_v<T, float>) {
     return ShortestDecimal(value);
   } else if constexpr (IsSharedPtr<T>::value) {

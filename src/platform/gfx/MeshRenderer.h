@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/gfx/Material.h"
 
 namespace engine {
@@ -8,6 +9,11 @@ namespace engine {
 // The procedural meshes, each of unit size centred on the object: a 1x1x1 box, a cylinder and
 // a cone of diameter 1 and height 1 along Y, a sphere of diameter 1, a 1x1 quad facing up (+Y).
 enum class MeshKind { Box, Cylinder, Cone, Sphere, Quad };
+template <>
+struct EnumNames<MeshKind> {
+  static constexpr std::array<std::string_view, 5> names{"Box", "Cylinder", "Cone", "Sphere",
+                                                         "Quad"};
+};
 
 // Draws a mesh at the object's transform with a material. `sharedMaterial` is the material as
 // given (shared with every other holder); `material()` gives this renderer a private copy on

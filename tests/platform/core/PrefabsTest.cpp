@@ -51,7 +51,7 @@ class PrefabsTest : public EngineTest {
     Write("Gem", R"({"tag": "Gem", "layer": 11, "components": [
                        {"type": "SphereCollider", "fields": {"radius": 0.35, "isTrigger": true}}],
                      "children": [{"name": "Look", "scale": [0.9, 0.25, 0.9], "components": [
-                       {"type": "MeshRenderer", "fields": {"mesh": 3,
+                       {"type": "MeshRenderer", "fields": {"mesh": "Sphere",
                          "material": {"color": "#3fd0e0", "shading": "Emissive"}}}]}]})");
   }
   void TearDown() override {
@@ -92,6 +92,8 @@ TEST_F(PrefabsTest, BuildsATemplateWithReferencesAndNestedPrefabs) {
   EXPECT_TRUE(badge->isTemplate());
   EXPECT_FLOAT_EQ(badge->GetComponent<engine::SphereCollider>()->radius(), 0.35f);
   EXPECT_FALSE(badge->FindChild("Look")->GetComponent<engine::MeshRenderer>()->castShadows);
+  EXPECT_EQ(badge->FindChild("Look")->GetComponent<engine::MeshRenderer>()->mesh,
+            engine::MeshKind::Sphere);
   EXPECT_TRUE(engine()
                   .FindTemplate("Gem")
                   ->FindChild("Look")
@@ -136,6 +138,8 @@ TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
        {"object \"Gem\"", "no Spawner"}},
       {R"({"children": [{"prefab": "Bad"}]})", {"prefab \"Bad\"", "contains itself"}},
       {R"({"layer": 40})", {"\"layer\"", "0 to 31"}},
+      {R"({"components": [{"type": "MeshRenderer", "fields": {"mesh": "Blob"}}]})",
+       {"field \"mesh\"", "unknown value \"Blob\""}},
       {R"({"children": [{"position": [0, 0, 0]}]})", {"needs a \"name\""}},
       {R"({"children": [{"name": "A", "position": [0, 0]}]})", {"object \"A\"", "\"position\""}},
       {R"([1, 2])", {"(root)", "must be a JSON object"}},
