@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/Interrupt.h"
+#include "base/Tags.h"
 #include "car/Health.h"
 #include "content/Bots.h"
 #include "content/Scenes.h"
@@ -16,7 +17,6 @@
 #include "data/DataManager.h"
 #include "data/SaveViewer.h"
 #include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "pickups/CoinScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "abilities/NearMissShield.h"
+#include "base/RoundStatus.h"
+#include "base/Tags.h"
 #include "car/CarMovement.h"
-#include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-
-namespace {
-bool Playing() { return GameController::instance && GameController::instance->IsPlaying(); }
-}  // namespace
 
 void PlayerCollisionScript::RemapReferences(const engine::RefRemap& remap) { remap(carMovement); }
 
@@ -31,7 +27,7 @@ void PlayerCollisionScript::OnDisable() {
 }
 
 void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision) {
-  if (!Playing() || !collision.gameObject) return;
+  if (!RoundStatus::IsPlaying() || !collision.gameObject) return;
   const bool cop = collision.gameObject->CompareTag(Tags::COPCAR_TAG);
   if (playerInvincible) {
     if (cop && collision.rigidbody && collision.contactCount() > 0)
@@ -47,7 +43,7 @@ void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision)
 }
 
 void PlayerCollisionScript::OnTriggerEnter(engine::Collider& other) {
-  if (!Playing() || !carMovement) return;
+  if (!RoundStatus::IsPlaying() || !carMovement) return;
   engine::Rigidbody* body = other.attachedRigidbody();
   const engine::GameObject& object = body ? body->gameObject() : other.gameObject();
   if (object.CompareTag(Tags::ROAD_SPIKES_TAG))

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Tags.h"
 #include "content/ArenaBlocks.h"
-#include "flow/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "abilities/NearMissShield.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/BoostEffect.h"
 #include "car/CarItem.h"
@@ -17,7 +18,6 @@
 #include "car/PlayerCarController.h"
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
-#include "flow/Tags.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/gfx/FlashingLight.h"

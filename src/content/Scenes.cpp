@@ -1,7 +1,7 @@
 #include "content/Scenes.h"
 
+#include "base/EventManager.h"
 #include "content/TestMainScene.h"
-#include "flow/EventManager.h"
 #include "platform/core/Engine.h"
 
 namespace content {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/EventManager.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/CarDeathEffectScript.h"
 #include "car/CarExplodeScript.h"
@@ -16,9 +18,7 @@
 #include "content/ContentHelpers.h"
 #include "content/PickupTemplates.h"
 #include "content/SoundClips.h"
-#include "flow/EventManager.h"
 #include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"

@@ -14,6 +14,7 @@
 
 void GameController::Awake() {
   FirstWins::Awake();
+  if (instance == this) Answer();
   m_GameOver = false;
   m_IsPlaying = false;
 }
@@ -33,7 +34,12 @@ void GameController::OnApplicationQuit() {
   if (DataManager::Instance() && DataManager::Instance()->gameData) DataManager::SaveState();
 }
 
-void GameController::OnDestroy() { FirstWins::OnDestroy(); }
+void GameController::OnDestroy() {
+  StopAnswering();
+  FirstWins::OnDestroy();
+}
+
+int GameController::RoundScore() const { return ScoreManager::Score; }
 
 void GameController::RemapReferences(const engine::RefRemap& remap) {
   remap(m_UpdatePopup);
@@ -131,7 +137,7 @@ void GameController::HideGameOverPanel() {
 void GameController::StartGame() {
   m_IsPlaying = true;
   ShowMenus(false, true);
-  startGame.Raise();
+  RoundEvents::startGame.Raise();
 }
 
 void GameController::RoundOver() {
@@ -143,7 +149,7 @@ void GameController::GameOver(bool withPanelDelay) {
   if (m_GameOver) return;
   m_GameOver = true;
   m_IsPlaying = false;
-  onGameOver.Raise();
+  RoundEvents::onGameOver.Raise();
   const int score = ScoreManager::Score;
   PlayerDataManager::UpdateHighscore(score);
   StartRoutine(GameOverSequence(score, withPanelDelay ? gameOverShowPanelDelay : 0.0f));
@@ -153,7 +159,7 @@ void GameController::GameOver(bool withPanelDelay) {
 engine::Routine GameController::GameOverSequence(int score, float wait) {
   co_await engine::WaitForSeconds(wait);
   PlayerDataManager::TrySaveHighScoreOnline(score);
-  onAfterGameOverDelay.Raise();
+  RoundEvents::onAfterGameOverDelay.Raise();
   if (PopupPanel* panel = PopupPanel::instance())
     panel->Choice(
         score, RoundData::numCoins, RoundData::numGems, [this] { Restart2(); },
@@ -165,12 +171,12 @@ void GameController::Restart2() {
   m_GameOver = false;
   m_IsPlaying = true;
   HideGameOverPanel();
-  restartRound.Raise();
+  RoundEvents::restartRound.Raise();
   ShowMenus(false, true);
 }
 
 void GameController::GoMainMenu() {
-  onMainMenu.Raise();
+  RoundEvents::onMainMenu.Raise();
   HideGameOverPanel();
   if (MainMenuUI) MainMenuUI->SetActive(true);
   if (GamePlayUI) GamePlayUI->SetActive(false);
@@ -184,7 +190,7 @@ void GameController::GoMainMenu() {
 void GameController::GoToGarageShop() {
   HideGameOverPanel();
   if (GamePlayUI) GamePlayUI->SetActive(false);
-  onGoToGarageFromGame.Raise();
+  RoundEvents::onGoToGarageFromGame.Raise();
   for (auto& o : ObjectsToHideInGameButShowInMenu)
     if (o) o->SetActive(true);
   m_ContinueCount = 0;
@@ -197,7 +203,7 @@ void GameController::ContinueRound() {
   m_GameOver = false;
   m_IsPlaying = true;
   ShowMenus(false, true);
-  OnContinueRound.Raise();
+  RoundEvents::OnContinueRound.Raise();
 }
 
 void GameController::ContinuePopupUI_OnContinueRound(bool cont) {

@@ -1,10 +1,10 @@
 #include "round/CopCarScript.h"
 
 #include "abilities/NearMissShield.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/CarExplodeScript.h"
 #include "car/CarMovement.h"
-#include "flow/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

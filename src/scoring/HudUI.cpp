@@ -1,7 +1,7 @@
 #include "scoring/HudUI.h"
 
+#include "base/RoundEvents.h"
 #include "data/PlayerDataManager.h"
-#include "flow/GameController.h"
 
 namespace {
 void Write(engine::Ref<engine::Text>& label, int value) {
@@ -16,7 +16,7 @@ void HudUI::OnEnable() {
   PlayerDataManager::onHighscoreChangedEvent.Add(this,
                                                  &HudUI::PlayerDataManager_OnHighscoreChanged);
   PlayerDataManager::onNickNameChanged.Add(this, &HudUI::PlayerDataManager_OnNickNameChanged);
-  GameController::onAfterGameOverDelay.Add(this, &HudUI::GameController_OnAfterGameOverDelay);
+  RoundEvents::onAfterGameOverDelay.Add(this, &HudUI::GameController_OnAfterGameOverDelay);
   ShowAll();
 }
 
@@ -28,7 +28,7 @@ void HudUI::OnDisable() {
   PlayerDataManager::onHighscoreChangedEvent.Remove(this,
                                                     &HudUI::PlayerDataManager_OnHighscoreChanged);
   PlayerDataManager::onNickNameChanged.Remove(this, &HudUI::PlayerDataManager_OnNickNameChanged);
-  GameController::onAfterGameOverDelay.Remove(this, &HudUI::GameController_OnAfterGameOverDelay);
+  RoundEvents::onAfterGameOverDelay.Remove(this, &HudUI::GameController_OnAfterGameOverDelay);
 }
 
 void HudUI::RemapReferences(const engine::RefRemap& remap) {

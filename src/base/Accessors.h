@@ -9,7 +9,7 @@
 // The three ways long-lived objects are reached through a static accessor. Each derived class
 // names itself with `static constexpr std::string_view kTypeName`.
 
-namespace flow {
+namespace base {
 
 namespace detail {
 // The remembered live instance, else the first one in the loaded scene.
@@ -105,4 +105,4 @@ class Singleton : public engine::ComponentOf<T> {
   }
 };
 
-}  // namespace flow
+}  // namespace base

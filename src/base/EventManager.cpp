@@ -1,4 +1,4 @@
-#include "flow/EventManager.h"
+#include "base/EventManager.h"
 
 EventManager* EventManager::Live() {
   if (EventManager* live = s_instance.Get()) return live;
