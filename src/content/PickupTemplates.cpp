@@ -1,5 +1,7 @@
 #include "content/PickupTemplates.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ArenaBlocks.h"
 #include "content/ContentHelpers.h"
 #include "content/EffectLifetime.h"

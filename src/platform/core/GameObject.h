@@ -137,5 +137,3 @@ class GameObject : public Object {
 };
 
 }  // namespace engine
-
-#include "platform/core/Component.h"
