@@ -1,4 +1,5 @@
 #include "base/EventManager.h"
+#include "platform/core/Engine.h"
 
 EventManager* EventManager::Live() {
   if (EventManager* live = s_instance.Get()) return live;
