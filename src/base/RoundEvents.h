@@ -14,4 +14,6 @@ struct RoundEvents {
   static inline engine::Event<> onGoToGarageFromGame;
   // A new car for the player is wanted (a new round, a continue, back from the garage).
   static inline engine::Event<> onInstantiatePlayer;
+  // The near misses earned the player's car its shield (raised by RoundManager).
+  static inline engine::Event<> onPlayerInvincible;
 };

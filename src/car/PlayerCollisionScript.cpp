@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "abilities/NearMissShield.h"
+#include "base/AbilityEvents.h"
 #include "base/RoundStatus.h"
 #include "base/Tags.h"
 #include "car/CarMovement.h"
@@ -17,12 +17,12 @@ void PlayerCollisionScript::Awake() {
 }
 
 void PlayerCollisionScript::OnEnable() {
-  NearMissShield::OnPlayerInvincible.Add(this,
-                                         &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Add(this,
+                                        &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void PlayerCollisionScript::OnDisable() {
-  NearMissShield::OnPlayerInvincible.Remove(
+  AbilityEvents::OnPlayerInvincible.Remove(
       this, &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 

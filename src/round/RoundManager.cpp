@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "abilities/NearMissShield.h"
+#include "base/AbilityEvents.h"
 #include "base/RoundEvents.h"
 #include "base/RoundStatus.h"
 #include "base/Tags.h"
@@ -66,7 +66,7 @@ void RoundManager::OnEnable() {
   CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
   CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
-  NearMissShield::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 void RoundManager::OnDisable() {
@@ -83,7 +83,7 @@ void RoundManager::OnDisable() {
   CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
   CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
-  NearMissShield::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 void RoundManager::RemapReferences(const engine::RefRemap& remap) {
@@ -310,7 +310,7 @@ void RoundManager::CopCarScript_OnPlayerNearMiss() {
   ++m_NearMisses;
   if (m_RoundOver) return;
   onNearMissUpdate.Raise(m_NearMisses);
-  if (m_NearMisses == m_MaxNearMisses) onPlayerInvincible.Raise();
+  if (m_NearMisses == m_MaxNearMisses) RoundEvents::onPlayerInvincible.Raise();
 }
 
 void RoundManager::SpecialAbility_OnPlayerInvincible(bool invincible) {

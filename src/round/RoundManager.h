@@ -14,7 +14,6 @@
 class RoundManager : public engine::ComponentOf<RoundManager> {
  public:
   static inline engine::Event<int> onNearMissUpdate;
-  static inline engine::Event<> onPlayerInvincible;
 
   static constexpr int m_MaxNearMisses = 3;
 

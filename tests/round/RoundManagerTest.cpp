@@ -131,7 +131,7 @@ TEST_F(RoundManagerTest, NearMissCountingAndTheBonus) {
   Frames(1);
   round->StartGame();
   EventProbe<int> update(RoundManager::onNearMissUpdate);
-  EventProbe<> bonus(RoundManager::onPlayerInvincible);
+  EventProbe<> bonus(RoundEvents::onPlayerInvincible);
   for (int i = 0; i < 4; ++i) CopCarScript::onPlayerNearMiss.Raise();
   EXPECT_EQ(update.count(), 3) << "a fourth near miss during the bonus changes nothing";
   EXPECT_EQ(bonus.count(), 1);

@@ -37,7 +37,7 @@ TEST_F(ScoreTest, NearMissWalkThrough) {
   policy->ScoreIncrement = 0;  // near-miss points only
   round->m_RoundOver = false;
   ScoreManager::Score = 0;
-  EventProbe<> shield(RoundManager::onPlayerInvincible);
+  EventProbe<> shield(RoundEvents::onPlayerInvincible);
   EventProbe<int> added(ScoreManager::onAddScore);
 
   NearMiss();
