@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "base/EventManager.h"
 #include "car/CarController.h"
 #include "car/CarItem.h"
 #include "content/CarTemplates.h"
-#include "flow/EventManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

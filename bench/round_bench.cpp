@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "base/Tags.h"
 #include "car/PlayerCollisionScript.h"
-#include "flow/Tags.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

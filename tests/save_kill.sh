@@ -7,5 +7,5 @@ set -eu
 cd "$(dirname "$0")/.."
 kills="${1:-300}"
 cmake --preset default >/dev/null
-cmake --build --preset default -j6 --target sirens_tests
-SIRENS_SAVE_KILLS="$kills" SIRENS_TEST_TMP="$PWD/build/test-tmp" build/tests/sirens_tests --gtest_filter='SaveKillTest.*'
+cmake --build --preset default -j6 --target game_tests
+SIRENS_SAVE_KILLS="$kills" SIRENS_TEST_TMP="$PWD/build/test-tmp" build/tests/game_tests --gtest_filter='SaveKillTest.*'

@@ -1,18 +1,19 @@
 #include "abilities/NearMissShield.h"
 
+#include "base/AbilityEvents.h"
+#include "base/RoundEvents.h"
 #include "car/CarModifier.h"
 #include "car/Health.h"
 #include "platform/gfx/Color.h"
-#include "round/RoundManager.h"
 
 void NearMissShield::Awake() { m_Modifier = GetComponent<CarModifier>(); }
 
 void NearMissShield::OnEnable() {
-  RoundManager::onPlayerInvincible.Add(this, &NearMissShield::RoundManager_OnPlayerInvincible);
+  RoundEvents::onPlayerInvincible.Add(this, &NearMissShield::RoundManager_OnPlayerInvincible);
 }
 
 void NearMissShield::OnDisable() {
-  RoundManager::onPlayerInvincible.Remove(this, &NearMissShield::RoundManager_OnPlayerInvincible);
+  RoundEvents::onPlayerInvincible.Remove(this, &NearMissShield::RoundManager_OnPlayerInvincible);
   m_up = false;  // its routines end with it
 }
 
@@ -32,7 +33,7 @@ void NearMissShield::Shield() {
   m_Drop = StartRoutine(DropAfter(kDuration));
   m_Blink = StartRoutine(BlinkAfter(kBlinkFrom));
   m_up = true;
-  OnPlayerInvincible.Raise(true);
+  AbilityEvents::OnPlayerInvincible.Raise(true);
   Paint(true);
 }
 
@@ -40,7 +41,7 @@ engine::Routine NearMissShield::DropAfter(float seconds) {
   co_await engine::WaitForSeconds(seconds);
   m_Drop = {};
   m_up = false;
-  OnPlayerInvincible.Raise(false);
+  AbilityEvents::OnPlayerInvincible.Raise(false);
 }
 
 // Red and the body's own colour in turn through the last second; red for a tenth of a second

@@ -9,17 +9,15 @@ class CarModifier;
 
 // The shield that the third near miss earns, on the player's car: for 8 s the car takes no
 // damage and wrecks the police cars that touch it; it shows red, blinks through its last second
-// and announces going up and down through OnPlayerInvincible, which the car's contact rules,
-// the police cars and the round manager (to clear the near-miss meter) listen to.
+// and announces going up and down through AbilityEvents::OnPlayerInvincible, which the car's
+// contact rules, the police cars and the round manager (to clear the near-miss meter) hear.
 //
 // It runs the shield steps of the ability engine's SpecialAbility, which does not exist yet.
-// When it comes, its Shield answers RoundManager::onPlayerInvincible: remove this class and its
-// line in content/CarTemplates.cpp, and bind the listeners of OnPlayerInvincible
-// (PlayerCollisionScript, CopCarScript, RoundManager) to SpecialAbility::OnPlayerInvincible.
+// When it comes, its Shield answers RoundEvents::onPlayerInvincible: remove this class and its
+// line in content/CarTemplates.cpp, and let SpecialAbility raise AbilityEvents::OnPlayerInvincible
+// (heard by PlayerCollisionScript, CopCarScript and RoundManager).
 class NearMissShield : public engine::ComponentOf<NearMissShield> {
  public:
-  static inline engine::Event<bool> OnPlayerInvincible;
-
   static constexpr float kDuration = 8.0f;
   static constexpr float kBlinkFrom = 7.0f;
 

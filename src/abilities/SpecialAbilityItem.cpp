@@ -1,5 +1,7 @@
 #include "abilities/SpecialAbilityItem.h"
 
+#include <nlohmann/json.hpp>
+
 void from_json(const nlohmann::json& json, SpecialAbilityItem& item) {
   const SpecialAbilityItem defaults;
   item.EffectTemplate = json.value("EffectTemplate", defaults.EffectTemplate);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The definition of one special ability, loaded once from "AbilityItems/<file>" and shared:
 // `AmountHeld` is the player's run-time count, which the inventory keeps.

@@ -9,14 +9,14 @@
 #include <fmt/format.h>
 
 #include "app/Interrupt.h"
+#include "base/Tags.h"
+#include "bots/Bots.h"
 #include "car/Health.h"
-#include "content/Bots.h"
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
 #include "data/DataManager.h"
 #include "data/SaveViewer.h"
 #include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "pickups/CoinScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -108,7 +108,7 @@ HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, 
   if (ownFolders) m_profile = std::make_unique<TemporaryProfile>();
   engine::Random::InitState(seed);
   m_engine = std::make_unique<engine::Engine>();
-  m_bot = content::MakeBot(bot, seed);
+  m_bot = bots::MakeBot(bot, seed);
   m_engine->SetInputSource(m_bot.get());
   content::RegisterScenes();
   LoadData();

@@ -12,11 +12,11 @@
 #include "app/Interrupt.h"
 #include "app/SaveTools.h"
 #include "app/TemporaryProfile.h"
+#include "bots/Bots.h"
 #include "content/BootScene.h"
-#include "content/Bots.h"
-#include "content/DemoScene.h"
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
+#include "debug/DemoScene.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -93,7 +93,7 @@ int RunWindowed(const app::CommandLine& cl) {
   engine::Random::InitState(cl.seed);
   engine::Engine engine;
   content::RegisterScenes();
-  content::RegisterDemoScene(cl.demoCops.value_or(8));
+  debug::RegisterDemoScene(cl.demoCops.value_or(8));
   // Screenshots skip the intro: their game times count from a quick boot.
   const bool intro = cl.intro && cl.screenshots.empty();
   content::RegisterBootScene(intro ? kIntroSeconds : 0.0f);
@@ -127,7 +127,7 @@ int RunWindowed(const app::CommandLine& cl) {
     }
   };
   std::unique_ptr<engine::InputSource> bot;
-  if (cl.botGiven) bot = content::MakeBot(cl.bot, cl.seed);
+  if (cl.botGiven) bot = bots::MakeBot(cl.bot, cl.seed);
   const int status = app.Run(engine, bot.get());
   engine::Application::AnnounceQuit();  // the window closed, or Ctrl-C
   return status;

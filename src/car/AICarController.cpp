@@ -1,9 +1,9 @@
 #include "car/AICarController.h"
 
+#include "base/EventManager.h"
+#include "base/Tags.h"
 #include "car/CarMovement.h"
 #include "car/Health.h"
-#include "flow/EventManager.h"
-#include "flow/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Random.h"

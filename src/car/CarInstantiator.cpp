@@ -1,14 +1,13 @@
 #include "car/CarInstantiator.h"
 
+#include "base/RoundEvents.h"
+#include "base/Tags.h"
 #include "car/Car.h"
 #include "car/CarItem.h"
 #include "car/CarMovement.h"
-#include "flow/Tags.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "round/CameraControl.h"
-#include "round/RoundManager.h"
 
 namespace {
 constexpr const char* kCarsFolder = "CarProperties/Cars/";
@@ -16,16 +15,15 @@ constexpr const char* kStarterCar = "CarProperties/Cars/01_KorvoMambaItem";
 }  // namespace
 
 void CarInstantiator::Awake() {
-  engine::GameObject* rig = engine::Engine::Current().FindWithTag(Tags::CAMERARIG_TAG);
-  cameraRig = rig ? rig->GetComponent<CameraControl>() : nullptr;
+  cameraRig = engine::Engine::Current().FindWithTag(Tags::CAMERARIG_TAG);
 }
 
 void CarInstantiator::OnEnable() {
-  RoundManager::onInstantiatePlayer.Add(this, &CarInstantiator::InstantiatePlayer);
+  RoundEvents::onInstantiatePlayer.Add(this, &CarInstantiator::InstantiatePlayer);
 }
 
 void CarInstantiator::OnDisable() {
-  RoundManager::onInstantiatePlayer.Remove(this, &CarInstantiator::InstantiatePlayer);
+  RoundEvents::onInstantiatePlayer.Remove(this, &CarInstantiator::InstantiatePlayer);
 }
 
 void CarInstantiator::Start() {
@@ -73,21 +71,21 @@ void CarInstantiator::ApplyProperties(engine::GameObject* newCar, const CarItem&
 }
 
 void CarInstantiator::AddToCameraRig(engine::Transform* trans) {
-  CameraControl* rig = cameraRig.Get();
+  engine::GameObject* rig = cameraRig.Get();
   if (!rig) {
     engine::Log::Error("<CarInstantiator> AddToCameraRig: cameraRig is null");
     return;
   }
-  rig->AddPlayer(&trans->gameObject());
+  rig->SendMessage("AddPlayer", trans);
 }
 
 void CarInstantiator::RemoveFromCameraRig(engine::Transform* trans) {
-  CameraControl* rig = cameraRig.Get();
+  engine::GameObject* rig = cameraRig.Get();
   if (!rig) {
     engine::Log::Error("<CarInstantiator> RemoveFromCameraRig: cameraRig is null");
     return;
   }
-  rig->RemoveTarget(&trans->gameObject());
+  rig->SendMessage("RemoveTarget", trans);
 }
 
 void CarInstantiator::DestroyCurrentCar() {

@@ -3,15 +3,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
-class CameraControl;
 struct CarItem;
 namespace engine {
 class Transform;
 }
 
 // Owns the player's car object: copies the selected car's template into the scene, builds its
-// driving values from the definition and its upgrade levels, hands it to the camera rig and
-// announces it.
+// driving values from the definition and its upgrade levels, hands it to the camera rig (by the
+// rig's "AddPlayer" and "RemoveTarget" messages) and announces it.
 class CarInstantiator : public engine::ComponentOf<CarInstantiator> {
  public:
   static inline engine::Event<engine::GameObject*> onCarInstantiated;
@@ -43,6 +42,7 @@ class CarInstantiator : public engine::ComponentOf<CarInstantiator> {
 
  private:
   CarItem* m_SelectedCar = nullptr;
-  engine::Ref<CameraControl> cameraRig;
+  // The camera rig object; reached by the messages its camera control answers.
+  engine::Ref<engine::GameObject> cameraRig;
   engine::Ref<engine::GameObject> m_InstantiatedCar;
 };

@@ -1,5 +1,7 @@
 #include "car/EngineProperty.h"
 
+#include <nlohmann/json.hpp>
+
 void from_json(const nlohmann::json& json, EngineProperty& engine) {
   const EngineProperty defaults;
   engine.objectName = json.value("objectName", defaults.objectName);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Engine asset of a car: base values that the run-time engine scales by its upgrade multiplier
 // and its class constants.

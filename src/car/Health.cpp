@@ -1,6 +1,6 @@
 #include "car/Health.h"
 
-#include "flow/Tags.h"
+#include "base/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "abilities/NearMissShield.h"
+#include "base/AbilityEvents.h"
+#include "base/RoundStatus.h"
+#include "base/Tags.h"
 #include "car/CarMovement.h"
-#include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "platform/core/FieldTable.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -19,26 +19,23 @@ void PlayerCollisionScript::DescribeFields(engine::FieldTable& fields) {
   fields.Add("playerInvincible", &PlayerCollisionScript::playerInvincible);
 }
 
-namespace {
-bool Playing() { return GameController::instance && GameController::instance->IsPlaying(); }
-}  // namespace
 
 void PlayerCollisionScript::Awake() {
   if (!carMovement) carMovement = GetComponent<CarMovement>();
 }
 
 void PlayerCollisionScript::OnEnable() {
-  NearMissShield::OnPlayerInvincible.Add(this,
-                                         &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Add(this,
+                                        &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void PlayerCollisionScript::OnDisable() {
-  NearMissShield::OnPlayerInvincible.Remove(
+  AbilityEvents::OnPlayerInvincible.Remove(
       this, &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision) {
-  if (!Playing() || !collision.gameObject) return;
+  if (!RoundStatus::IsPlaying() || !collision.gameObject) return;
   const bool cop = collision.gameObject->CompareTag(Tags::COPCAR_TAG);
   if (playerInvincible) {
     if (cop && collision.rigidbody && collision.contactCount() > 0)
@@ -54,7 +51,7 @@ void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision)
 }
 
 void PlayerCollisionScript::OnTriggerEnter(engine::Collider& other) {
-  if (!Playing() || !carMovement) return;
+  if (!RoundStatus::IsPlaying() || !carMovement) return;
   engine::Rigidbody* body = other.attachedRigidbody();
   const engine::GameObject& object = body ? body->gameObject() : other.gameObject();
   if (object.CompareTag(Tags::ROAD_SPIKES_TAG))

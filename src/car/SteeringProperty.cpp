@@ -1,5 +1,7 @@
 #include "car/SteeringProperty.h"
 
+#include <nlohmann/json.hpp>
+
 void from_json(const nlohmann::json& json, SteeringProperty& steering) {
   const SteeringProperty defaults;
   steering.objectName = json.value("objectName", defaults.objectName);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Steering asset of a car: base steering step and yaw-rate limit.
 struct SteeringProperty {

@@ -1,5 +1,7 @@
 #include "car/TiresProperty.h"
 
+#include <nlohmann/json.hpp>
+
 void from_json(const nlohmann::json& json, TiresProperty& tires) {
   const TiresProperty defaults;
   tires.objectName = json.value("objectName", defaults.objectName);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Tires asset of a car: dynamic friction of the car body while gripping and while slipping.
 struct TiresProperty {

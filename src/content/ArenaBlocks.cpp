@@ -1,5 +1,6 @@
 #include "content/ArenaBlocks.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

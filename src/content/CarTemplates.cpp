@@ -1,10 +1,12 @@
 #include "content/CarTemplates.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "abilities/NearMissShield.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/BoostEffect.h"
 #include "car/CarItem.h"
@@ -17,7 +19,6 @@
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
 #include "content/ComponentRegistry.h"
-#include "flow/Tags.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefabs.h"

@@ -22,7 +22,7 @@
 #include "data/PlayerDataManager.h"
 #include "flow/BlacklistVersionController.h"
 #include "flow/DontDestroyObjectOnLoad.h"
-#include "flow/EventManager.h"
+#include "base/EventManager.h"
 #include "flow/EventSystemListeners.h"
 #include "flow/GameController.h"
 #include "flow/SceneController.h"

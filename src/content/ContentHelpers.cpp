@@ -1,5 +1,7 @@
 #include "content/ContentHelpers.h"
 
+#include <nlohmann/json.hpp>
+
 namespace content {
 
 engine::Color ReadColor(const nlohmann::json& j) {

@@ -1,8 +1,8 @@
 #include "content/Scenes.h"
 
 #include "content/ComponentRegistry.h"
+#include "base/EventManager.h"
 #include "content/TestMainScene.h"
-#include "flow/EventManager.h"
 #include "platform/core/Engine.h"
 
 namespace content {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/EventManager.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/CarDeathEffectScript.h"
 #include "car/CarExplodeScript.h"
@@ -16,7 +18,6 @@
 #include "content/PickupTemplates.h"
 #include "content/SoundClips.h"
 #include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"

@@ -1,5 +1,7 @@
 #include "data/CarData.h"
 
+#include <nlohmann/json.hpp>
+
 using jsonfields::Float;
 using jsonfields::Read;
 

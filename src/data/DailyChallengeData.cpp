@@ -1,5 +1,7 @@
 #include "data/DailyChallengeData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/SaveFile.h"
 #include "platform/core/Log.h"
 

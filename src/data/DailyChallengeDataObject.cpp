@@ -1,5 +1,7 @@
 #include "data/DailyChallengeDataObject.h"
 
+#include <nlohmann/json.hpp>
+
 using jsonfields::Float;
 using jsonfields::Read;
 

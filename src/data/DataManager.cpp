@@ -1,6 +1,7 @@
 #include "data/DataManager.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Accessors.h"
 #include "data/DailyChallengeData.h"
 #include "data/GameData.h"
-#include "flow/Accessors.h"
 #include "platform/core/Event.h"
 #include "platform/online/HostedDatabase.h"
 
@@ -18,7 +18,7 @@ class Challenge;
 // Loads the game data and today's challenge record at start (the newer of the local file and
 // the player's node in the hosted database, else a new player's data), keeps them for the
 // process, and stores them to both places on request. Created on demand; survives scene loads.
-class DataManager : public flow::Service<DataManager> {
+class DataManager : public base::Service<DataManager> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "DataManager";

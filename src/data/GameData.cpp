@@ -1,5 +1,7 @@
 #include "data/GameData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "abilities/SpecialAbilityItem.h"
 #include "car/CarItem.h"
 #include "data/SaveFile.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Lenient field readers for the save records: a missing key, or a value of the wrong kind,
 // leaves the field at the value it already holds.

@@ -1,5 +1,7 @@
 #include "data/PlayerData.h"
 
+#include <nlohmann/json.hpp>
+
 jsonfields::Json PlayerData::ToJson() const {
   return {{"nickname", nickname},
           {"highscore", highscore},

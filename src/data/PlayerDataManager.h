@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "base/Accessors.h"
 #include "data/PlayerData.h"
-#include "flow/Accessors.h"
 #include "platform/core/Event.h"
 #include "platform/online/HostedDatabase.h"
 
 // Owns the player's coins, gems, highscore and nickname while the game runs: every change goes
 // through it, is announced on its event and (for the operations) stored at once. Posts round
 // scores to the daily, monthly and all-time leaderboards. Created on demand; survives scene loads.
-class PlayerDataManager : public flow::Service<PlayerDataManager> {
+class PlayerDataManager : public base::Service<PlayerDataManager> {
  public:
   static constexpr std::string_view kTypeName = "PlayerDataManager";
 

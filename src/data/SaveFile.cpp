@@ -8,6 +8,7 @@
 #include <map>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "data/DateTimeText.h"
 #include "data/JsonFields.h"

@@ -1,5 +1,7 @@
 #include "data/SpecialAbilityData.h"
 
+#include <nlohmann/json.hpp>
+
 jsonfields::Json SpecialAbilityData::ToJson() const {
   return {{"Name", Name}, {"AmountHeld", AmountHeld}, {"NumberOfUses", NumberOfUses}};
 }

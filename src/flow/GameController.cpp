@@ -24,6 +24,7 @@ void GameController::DescribeFields(engine::FieldTable& fields) {
 
 void GameController::Awake() {
   FirstWins::Awake();
+  if (instance == this) Answer();
   m_GameOver = false;
   m_IsPlaying = false;
 }
@@ -43,7 +44,12 @@ void GameController::OnApplicationQuit() {
   if (DataManager::Instance() && DataManager::Instance()->gameData) DataManager::SaveState();
 }
 
-void GameController::OnDestroy() { FirstWins::OnDestroy(); }
+void GameController::OnDestroy() {
+  StopAnswering();
+  FirstWins::OnDestroy();
+}
+
+int GameController::RoundScore() const { return ScoreManager::Score; }
 
 void GameController::Start() {
   engine::Log::Info("Application Version: " + engine::Device::ApplicationVersion());
@@ -133,7 +139,7 @@ void GameController::HideGameOverPanel() {
 void GameController::StartGame() {
   m_IsPlaying = true;
   ShowMenus(false, true);
-  startGame.Raise();
+  RoundEvents::startGame.Raise();
 }
 
 void GameController::RoundOver() {
@@ -145,7 +151,7 @@ void GameController::GameOver(bool withPanelDelay) {
   if (m_GameOver) return;
   m_GameOver = true;
   m_IsPlaying = false;
-  onGameOver.Raise();
+  RoundEvents::onGameOver.Raise();
   const int score = ScoreManager::Score;
   PlayerDataManager::UpdateHighscore(score);
   StartRoutine(GameOverSequence(score, withPanelDelay ? gameOverShowPanelDelay : 0.0f));
@@ -155,7 +161,7 @@ void GameController::GameOver(bool withPanelDelay) {
 engine::Routine GameController::GameOverSequence(int score, float wait) {
   co_await engine::WaitForSeconds(wait);
   PlayerDataManager::TrySaveHighScoreOnline(score);
-  onAfterGameOverDelay.Raise();
+  RoundEvents::onAfterGameOverDelay.Raise();
   if (PopupPanel* panel = PopupPanel::instance())
     panel->Choice(
         score, RoundData::numCoins, RoundData::numGems, [this] { Restart2(); },
@@ -167,12 +173,12 @@ void GameController::Restart2() {
   m_GameOver = false;
   m_IsPlaying = true;
   HideGameOverPanel();
-  restartRound.Raise();
+  RoundEvents::restartRound.Raise();
   ShowMenus(false, true);
 }
 
 void GameController::GoMainMenu() {
-  onMainMenu.Raise();
+  RoundEvents::onMainMenu.Raise();
   HideGameOverPanel();
   if (MainMenuUI) MainMenuUI->SetActive(true);
   if (GamePlayUI) GamePlayUI->SetActive(false);
@@ -186,7 +192,7 @@ void GameController::GoMainMenu() {
 void GameController::GoToGarageShop() {
   HideGameOverPanel();
   if (GamePlayUI) GamePlayUI->SetActive(false);
-  onGoToGarageFromGame.Raise();
+  RoundEvents::onGoToGarageFromGame.Raise();
   for (auto& o : ObjectsToHideInGameButShowInMenu)
     if (o) o->SetActive(true);
   m_ContinueCount = 0;
@@ -199,7 +205,7 @@ void GameController::ContinueRound() {
   m_GameOver = false;
   m_IsPlaying = true;
   ShowMenus(false, true);
-  OnContinueRound.Raise();
+  RoundEvents::OnContinueRound.Raise();
 }
 
 void GameController::ContinuePopupUI_OnContinueRound(bool cont) {

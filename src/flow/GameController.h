@@ -5,21 +5,17 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
+#include "base/RoundEvents.h"
+#include "base/RoundStatus.h"
 #include "platform/core/Event.h"
 
 // Knows whether a round is being played and turns menu choices and the end of a round into the
 // round life-cycle events. Checks once per launch whether this app version has been blocked.
-class GameController : public flow::FirstWins<GameController> {
+// Answers the other subsystems' questions about the round (RoundStatus).
+class GameController : public base::FirstWins<GameController>, public RoundStatus {
  public:
   static void DescribeFields(engine::FieldTable& fields);
-  static inline engine::Event<> startGame;
-  static inline engine::Event<> restartRound;
-  static inline engine::Event<> onGameOver;
-  static inline engine::Event<> onAfterGameOverDelay;
-  static inline engine::Event<> OnContinueRound;
-  static inline engine::Event<> onMainMenu;
-  static inline engine::Event<> onGoToGarageFromGame;
 
   static constexpr const char* kBlockedVersionsPath = "/BlacklistedVersions.json";
   static constexpr float kVersionCheckTimeOut = 3.0f;
@@ -69,6 +65,9 @@ class GameController : public flow::FirstWins<GameController> {
   void CheckVersion();
   engine::Routine GameOverSequence(int score, float wait);
   engine::Routine VersionCheckTimeOut();
+
+  bool RoundIsPlaying() const override { return m_IsPlaying; }
+  int RoundScore() const override;
 
   bool m_GameOver = false;
   bool m_IsPlaying = false;

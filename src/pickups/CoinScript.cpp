@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "flow/GameController.h"
-#include "flow/Tags.h"
+#include "base/RoundEvents.h"
+#include "base/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "round/CameraControl.h"
 #include "services/GenericMessageUI.h"
 #include "services/SoundManager.h"
 
@@ -34,27 +33,26 @@ engine::GameObject& Owner(engine::Collider& collider) {
 }  // namespace
 
 void CoinScript::OnEnable() {
-  GameController::restartRound.Add(this, &CoinScript::Delete);
-  GameController::onMainMenu.Add(this, &CoinScript::Delete);
-  GameController::startGame.Add(this, &CoinScript::Delete);
+  RoundEvents::restartRound.Add(this, &CoinScript::Delete);
+  RoundEvents::onMainMenu.Add(this, &CoinScript::Delete);
+  RoundEvents::startGame.Add(this, &CoinScript::Delete);
 }
 
 void CoinScript::OnDisable() {
-  GameController::restartRound.Remove(this, &CoinScript::Delete);
-  GameController::onMainMenu.Remove(this, &CoinScript::Delete);
-  GameController::startGame.Remove(this, &CoinScript::Delete);
+  RoundEvents::restartRound.Remove(this, &CoinScript::Delete);
+  RoundEvents::onMainMenu.Remove(this, &CoinScript::Delete);
+  RoundEvents::startGame.Remove(this, &CoinScript::Delete);
 }
 
 void CoinScript::Start() {
   engine::Engine& engine = engine::Engine::Current();
   m_Car = engine.FindWithTag(Tags::PLAYER_TAG);
-  if (engine::GameObject* rig = engine.Find("CameraRig"))
-    m_CameraController = rig->GetComponent<CameraControl>();
-  if (m_AddToCamera && m_CameraController) m_CameraController->AddTarget(&gameObject());
+  m_CameraRig = engine.Find("CameraRig");
+  if (m_AddToCamera) TellCameraRig("AddTarget");
 }
 
 void CoinScript::Delete() {
-  if (m_AddToCamera && m_CameraController) m_CameraController->RemoveTarget(&gameObject());
+  if (m_AddToCamera) TellCameraRig("RemoveTarget");
   engine::Destroy(&gameObject());
 }
 
@@ -93,6 +91,10 @@ void CoinScript::OnTriggerEnter(engine::Collider& other) {
   onPickup.Raise(m_Worth, IsPremium);
   if (GenericMessageUI* messages = GenericMessageUI::instance())
     messages->ShowTextImgObj("+" + std::to_string(m_Worth), IsPremium);
-  if (m_CameraController) m_CameraController->RemoveTarget(&gameObject());
+  TellCameraRig("RemoveTarget");
   engine::Destroy(&gameObject());
+}
+
+void CoinScript::TellCameraRig(std::string_view message) {
+  if (engine::GameObject* rig = m_CameraRig.Get()) rig->SendMessage(message, &transform());
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
-
-class CameraControl;
 
 // A dropped coin or gem: falls, shows a landing marker until it lands, is pulled towards the
 // player's car once landed and near, pays out on touch and removes itself after a while.
@@ -36,8 +36,11 @@ class CoinScript : public engine::ComponentOf<CoinScript> {
   float landingIndicatorHeight = 0.1f;  // the marker's height over the ground while it falls
 
  private:
+  // Joins or leaves the camera rig's targets ("AddTarget", "RemoveTarget").
+  void TellCameraRig(std::string_view message);
+
   engine::Ref<engine::GameObject> m_Car;
-  engine::Ref<CameraControl> m_CameraController;
+  engine::Ref<engine::GameObject> m_CameraRig;
   bool m_HasLanded = false;
   bool m_Taken = false;
 };

@@ -1,6 +1,6 @@
 #include "pickups/PackageScript.h"
 
-#include "flow/Tags.h"
+#include "base/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/RoundEvents.h"
+#include "base/Tags.h"
 #include "car/CarInstantiator.h"
-#include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
@@ -60,12 +60,12 @@ void ArenaManager::Awake() {
 }
 
 void ArenaManager::OnEnable() {
-  GameController::restartRound.Add(this, &ArenaManager::ResetArena);
+  RoundEvents::restartRound.Add(this, &ArenaManager::ResetArena);
   CarInstantiator::onCarInstantiated.Add(this, &ArenaManager::CarInstantiator_CarInstantiated);
 }
 
 void ArenaManager::OnDisable() {
-  GameController::restartRound.Remove(this, &ArenaManager::ResetArena);
+  RoundEvents::restartRound.Remove(this, &ArenaManager::ResetArena);
   CarInstantiator::onCarInstantiated.Remove(this, &ArenaManager::CarInstantiator_CarInstantiated);
 }
 

@@ -75,6 +75,7 @@ void CameraControl::OnMessage(std::string_view name, const std::any& argument) {
   engine::Transform* const* target = std::any_cast<engine::Transform*>(&argument);
   if (!target || !*target) return;
   if (name == "AddPlayer") AddPlayer(&(*target)->gameObject());
+  if (name == "AddTarget") AddTarget(&(*target)->gameObject());
   if (name == "RemoveTarget") RemoveTarget(&(*target)->gameObject());
 }
 

@@ -19,8 +19,8 @@ class CameraControl : public engine::ComponentOf<CameraControl> {
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
-  // The car spawner reaches the rig by the messages "AddPlayer" and "RemoveTarget" with the
-  // car's transform.
+  // The car spawner and the coins reach the rig by the messages "AddPlayer", "AddTarget" and
+  // "RemoveTarget" with the object's transform.
   void OnMessage(std::string_view name, const std::any& argument) override;
 
   void AddPlayer(engine::GameObject* car);

@@ -1,10 +1,11 @@
 #include "round/CopCarScript.h"
 
 #include "abilities/NearMissShield.h"
+#include "base/AbilityEvents.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/CarExplodeScript.h"
 #include "car/CarMovement.h"
-#include "flow/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
@@ -43,12 +44,12 @@ void CopCarScript::Awake() {
 // A police car that arrives while the shield is up treats the car as shielded too, not only
 // those that heard the shield go up.
 void CopCarScript::OnEnable() {
-  NearMissShield::OnPlayerInvincible.Add(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Add(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
   playerInvincible = NearMissShield::IsUpOnCarInPlay();
 }
 
 void CopCarScript::OnDisable() {
-  NearMissShield::OnPlayerInvincible.Remove(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Remove(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void CopCarScript::Start() {

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "abilities/NearMissShield.h"
+#include "base/AbilityEvents.h"
+#include "base/RoundEvents.h"
+#include "base/RoundStatus.h"
+#include "base/Tags.h"
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "data/PlayerDataManager.h"
-#include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "pickups/CoinScript.h"
 #include "pickups/PackageScript.h"
 #include "platform/core/Engine.h"
@@ -16,7 +17,6 @@
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
-#include "scoring/ScoreManager.h"
 #include "services/PopupStage.h"
 
 void RoundManager::DescribeFields(engine::FieldTable& fields) {
@@ -77,34 +77,33 @@ void RoundManager::OnEnable() {
   CopCarScript::onPlayerNearMiss.Add(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
   CopCarScript::onCopDestroyed.Add(this, &RoundManager::CpCarScript_OnCopDestroyed);
   Health::onPlayerDeath.Add(this, &RoundManager::Health_OnPlayerDeath);
-  GameController::startGame.Add(this, &RoundManager::StartGame);
-  GameController::restartRound.Add(this, &RoundManager::ResetRound);
-  GameController::onMainMenu.Add(this, &RoundManager::onMainMenu);
-  GameController::onGoToGarageFromGame.Add(this,
-                                           &RoundManager::GameController_onGoToGarageFromGame);
-  GameController::OnContinueRound.Add(this, &RoundManager::ContinueRound);
-  GameController::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
+  RoundEvents::startGame.Add(this, &RoundManager::StartGame);
+  RoundEvents::restartRound.Add(this, &RoundManager::ResetRound);
+  RoundEvents::onMainMenu.Add(this, &RoundManager::onMainMenu);
+  RoundEvents::onGoToGarageFromGame.Add(this, &RoundManager::GameController_onGoToGarageFromGame);
+  RoundEvents::OnContinueRound.Add(this, &RoundManager::ContinueRound);
+  RoundEvents::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
   CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
   CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
-  NearMissShield::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 void RoundManager::OnDisable() {
   CopCarScript::onPlayerNearMiss.Remove(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
   CopCarScript::onCopDestroyed.Remove(this, &RoundManager::CpCarScript_OnCopDestroyed);
   Health::onPlayerDeath.Remove(this, &RoundManager::Health_OnPlayerDeath);
-  GameController::startGame.Remove(this, &RoundManager::StartGame);
-  GameController::restartRound.Remove(this, &RoundManager::ResetRound);
-  GameController::onMainMenu.Remove(this, &RoundManager::onMainMenu);
-  GameController::onGoToGarageFromGame.Remove(this,
-                                              &RoundManager::GameController_onGoToGarageFromGame);
-  GameController::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
-  GameController::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
+  RoundEvents::startGame.Remove(this, &RoundManager::StartGame);
+  RoundEvents::restartRound.Remove(this, &RoundManager::ResetRound);
+  RoundEvents::onMainMenu.Remove(this, &RoundManager::onMainMenu);
+  RoundEvents::onGoToGarageFromGame.Remove(this,
+                                           &RoundManager::GameController_onGoToGarageFromGame);
+  RoundEvents::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
+  RoundEvents::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
   CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
   CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
   PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
-  NearMissShield::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
+  AbilityEvents::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 bool RoundManager::FindPlayer() {
@@ -279,7 +278,7 @@ void RoundManager::ResetRound() {
   m_RoundOver = false;
   LootboxPickedUp = false;
   doubleRewardUsed = false;
-  onInstantiatePlayer.Raise();
+  RoundEvents::onInstantiatePlayer.Raise();
   m_NumOfCopsActive = 0;
   m_NearMisses = 0;
   onNearMissUpdate.Raise(0);
@@ -296,7 +295,7 @@ void RoundManager::LeaveRound(bool spawnMenuCar) {
   m_RoundOver = true;
   LootboxPickedUp = false;
   doubleRewardUsed = false;
-  if (spawnMenuCar) onInstantiatePlayer.Raise();
+  if (spawnMenuCar) RoundEvents::onInstantiatePlayer.Raise();
   m_NumOfCopsActive = 0;
   m_NearMisses = 0;
   onNearMissUpdate.Raise(0);
@@ -304,7 +303,7 @@ void RoundManager::LeaveRound(bool spawnMenuCar) {
 }
 
 void RoundManager::ContinueRound() {
-  onInstantiatePlayer.Raise();
+  RoundEvents::onInstantiatePlayer.Raise();
   m_RoundOver = false;
   m_NumOfCopsActive = 0;
   LootboxPickedUp = false;
@@ -322,7 +321,7 @@ void RoundManager::CopCarScript_OnPlayerNearMiss() {
   ++m_NearMisses;
   if (m_RoundOver) return;
   onNearMissUpdate.Raise(m_NearMisses);
-  if (m_NearMisses == m_MaxNearMisses) onPlayerInvincible.Raise();
+  if (m_NearMisses == m_MaxNearMisses) RoundEvents::onPlayerInvincible.Raise();
 }
 
 void RoundManager::SpecialAbility_OnPlayerInvincible(bool invincible) {
@@ -366,7 +365,7 @@ void RoundManager::PackageScript_OnStageCompleted() {
   engine::Time::timeScale = 0;
   if (PopupStage* popup = PopupStage::instance())
     popup->Choice(
-        ScoreManager::GetScore(), 0, [this] { CashOut(); }, [this] { NextStage(); });
+        RoundStatus::Score(), 0, [this] { CashOut(); }, [this] { NextStage(); });
 }
 
 void RoundManager::NextStage() {

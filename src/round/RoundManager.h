@@ -15,8 +15,6 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<int> onNearMissUpdate;
-  static inline engine::Event<> onInstantiatePlayer;
-  static inline engine::Event<> onPlayerInvincible;
 
   static constexpr int m_MaxNearMisses = 3;
 

@@ -1,7 +1,7 @@
 #include "scoring/CopModeScorePolicy.h"
 
+#include "base/RoundEvents.h"
 #include "car/Health.h"
-#include "flow/GameController.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
@@ -24,17 +24,17 @@ int CopModeScorePolicy::FactorFor(float timePlayed, const std::vector<float>& st
 }
 
 void CopModeScorePolicy::OnEnable() {
-  GameController::startGame.Add(this, &CopModeScorePolicy::ResetRound);
-  GameController::restartRound.Add(this, &CopModeScorePolicy::ResetRound);
-  GameController::onMainMenu.Add(this, &CopModeScorePolicy::ResetRound);
-  GameController::OnContinueRound.Add(this, &CopModeScorePolicy::Continue);
+  RoundEvents::startGame.Add(this, &CopModeScorePolicy::ResetRound);
+  RoundEvents::restartRound.Add(this, &CopModeScorePolicy::ResetRound);
+  RoundEvents::onMainMenu.Add(this, &CopModeScorePolicy::ResetRound);
+  RoundEvents::OnContinueRound.Add(this, &CopModeScorePolicy::Continue);
 }
 
 void CopModeScorePolicy::OnDisable() {
-  GameController::startGame.Remove(this, &CopModeScorePolicy::ResetRound);
-  GameController::restartRound.Remove(this, &CopModeScorePolicy::ResetRound);
-  GameController::onMainMenu.Remove(this, &CopModeScorePolicy::ResetRound);
-  GameController::OnContinueRound.Remove(this, &CopModeScorePolicy::Continue);
+  RoundEvents::startGame.Remove(this, &CopModeScorePolicy::ResetRound);
+  RoundEvents::restartRound.Remove(this, &CopModeScorePolicy::ResetRound);
+  RoundEvents::onMainMenu.Remove(this, &CopModeScorePolicy::ResetRound);
+  RoundEvents::OnContinueRound.Remove(this, &CopModeScorePolicy::Continue);
 }
 
 // These two stay bound from the start for the component's whole life.

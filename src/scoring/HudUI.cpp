@@ -1,7 +1,7 @@
 #include "scoring/HudUI.h"
 
+#include "base/RoundEvents.h"
 #include "data/PlayerDataManager.h"
-#include "flow/GameController.h"
 #include "platform/core/FieldTable.h"
 
 void HudUI::DescribeFields(engine::FieldTable& fields) {
@@ -26,7 +26,7 @@ void HudUI::OnEnable() {
   PlayerDataManager::onHighscoreChangedEvent.Add(this,
                                                  &HudUI::PlayerDataManager_OnHighscoreChanged);
   PlayerDataManager::onNickNameChanged.Add(this, &HudUI::PlayerDataManager_OnNickNameChanged);
-  GameController::onAfterGameOverDelay.Add(this, &HudUI::GameController_OnAfterGameOverDelay);
+  RoundEvents::onAfterGameOverDelay.Add(this, &HudUI::GameController_OnAfterGameOverDelay);
   ShowAll();
 }
 
@@ -38,7 +38,7 @@ void HudUI::OnDisable() {
   PlayerDataManager::onHighscoreChangedEvent.Remove(this,
                                                     &HudUI::PlayerDataManager_OnHighscoreChanged);
   PlayerDataManager::onNickNameChanged.Remove(this, &HudUI::PlayerDataManager_OnNickNameChanged);
-  GameController::onAfterGameOverDelay.Remove(this, &HudUI::GameController_OnAfterGameOverDelay);
+  RoundEvents::onAfterGameOverDelay.Remove(this, &HudUI::GameController_OnAfterGameOverDelay);
 }
 
 void HudUI::Start() { ShowAll(); }

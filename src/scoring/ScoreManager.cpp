@@ -1,7 +1,7 @@
 #include "scoring/ScoreManager.h"
 
+#include "base/RoundEvents.h"
 #include "car/Health.h"
-#include "flow/GameController.h"
 #include "platform/core/Log.h"
 #include "round/RoundManager.h"
 
@@ -35,19 +35,19 @@ void ScoreManager::SetMultiplier(int m) {
 }
 
 void ScoreManager::OnEnable() {
-  GameController::startGame.Add(this, &ScoreManager::ResetScore);
-  GameController::restartRound.Add(this, &ScoreManager::ResetScore);
-  GameController::onMainMenu.Add(this, &ScoreManager::ResetScore);
-  GameController::OnContinueRound.Add(this, &ScoreManager::Continue);
+  RoundEvents::startGame.Add(this, &ScoreManager::ResetScore);
+  RoundEvents::restartRound.Add(this, &ScoreManager::ResetScore);
+  RoundEvents::onMainMenu.Add(this, &ScoreManager::ResetScore);
+  RoundEvents::OnContinueRound.Add(this, &ScoreManager::Continue);
   RoundManager::onNearMissUpdate.Add(this, &ScoreManager::OnNearMissUpdate);
   Health::onPlayerDeath.Add(this, &ScoreManager::OnPlayerDeath);
 }
 
 void ScoreManager::OnDisable() {
-  GameController::startGame.Remove(this, &ScoreManager::ResetScore);
-  GameController::restartRound.Remove(this, &ScoreManager::ResetScore);
-  GameController::onMainMenu.Remove(this, &ScoreManager::ResetScore);
-  GameController::OnContinueRound.Remove(this, &ScoreManager::Continue);
+  RoundEvents::startGame.Remove(this, &ScoreManager::ResetScore);
+  RoundEvents::restartRound.Remove(this, &ScoreManager::ResetScore);
+  RoundEvents::onMainMenu.Remove(this, &ScoreManager::ResetScore);
+  RoundEvents::OnContinueRound.Remove(this, &ScoreManager::Continue);
   RoundManager::onNearMissUpdate.Remove(this, &ScoreManager::OnNearMissUpdate);
   Health::onPlayerDeath.Remove(this, &ScoreManager::OnPlayerDeath);
 }

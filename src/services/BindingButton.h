@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/input/InputBindings.h"
+#include "platform/device/InputBindings.h"
 #include "platform/ui/Text.h"
 
 // A control of the controls panel: shows what is bound to its action on its device and, when

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "flow/Tags.h"
+#include "base/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "services/SettingsManager.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 // Toast messages in the round: plain texts, icons, and currency amounts with their icon.
-class GenericMessageUI : public flow::ScenePanel<GenericMessageUI> {
+class GenericMessageUI : public base::ScenePanel<GenericMessageUI> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "GenericMessageUI";

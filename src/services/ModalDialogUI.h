@@ -1,12 +1,12 @@
 #pragma once
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/DialogObject.h"
 
 // A short message with one button, drawn over everything else.
-class ModalDialogUI : public flow::ScenePanel<ModalDialogUI> {
+class ModalDialogUI : public base::ScenePanel<ModalDialogUI> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "ModalDialogUI";

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 // The game-over panel: the round's score and gathered currency, replay and main-menu buttons,
 // and the double-reward offer.
-class PopupPanel : public flow::ScenePanel<PopupPanel> {
+class PopupPanel : public base::ScenePanel<PopupPanel> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "PopupPanel";

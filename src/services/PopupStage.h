@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 // The panel between the stages of the package hunt: score, currency and two choices.
-class PopupStage : public flow::ScenePanel<PopupStage> {
+class PopupStage : public base::ScenePanel<PopupStage> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kTypeName = "PopupStage";

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/core/Event.h"
 
 // The music volume, the effects volume and vibration for the whole process, kept in the
 // settings store and announced on every change. Created on demand; survives scene loads.
-class SettingsManager : public flow::Service<SettingsManager> {
+class SettingsManager : public base::Service<SettingsManager> {
  public:
   static constexpr std::string_view kTypeName = "SettingsManager";
   static constexpr const char* MusicVolumeKey = "MusicVolume";

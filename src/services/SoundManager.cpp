@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/GameController.h"
+#include "base/RoundEvents.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "services/SettingsManager.h"
@@ -28,11 +28,10 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnEnable() {
-  GameController::startGame.Add(this, &SoundManager::StartBackgroundMusic);
-  GameController::restartRound.Add(this, &SoundManager::StartBackgroundMusic);
-  GameController::onGameOver.Add(this, &SoundManager::FadeOutMusic);
-  GameController::onGoToGarageFromGame.Add(this,
-                                           &SoundManager::GameController_onGoToGarageFromGame);
+  RoundEvents::startGame.Add(this, &SoundManager::StartBackgroundMusic);
+  RoundEvents::restartRound.Add(this, &SoundManager::StartBackgroundMusic);
+  RoundEvents::onGameOver.Add(this, &SoundManager::FadeOutMusic);
+  RoundEvents::onGoToGarageFromGame.Add(this, &SoundManager::GameController_onGoToGarageFromGame);
   SettingsManager::OnMusicVolumeChanged.Add(this,
                                             &SoundManager::SettingsManager_OnMusicVolumeChanged);
   SettingsManager::OnEffectsVolumeChanged.Add(
@@ -40,11 +39,11 @@ void SoundManager::OnEnable() {
 }
 
 void SoundManager::OnDisable() {
-  GameController::startGame.Remove(this, &SoundManager::StartBackgroundMusic);
-  GameController::restartRound.Remove(this, &SoundManager::StartBackgroundMusic);
-  GameController::onGameOver.Remove(this, &SoundManager::FadeOutMusic);
-  GameController::onGoToGarageFromGame.Remove(this,
-                                              &SoundManager::GameController_onGoToGarageFromGame);
+  RoundEvents::startGame.Remove(this, &SoundManager::StartBackgroundMusic);
+  RoundEvents::restartRound.Remove(this, &SoundManager::StartBackgroundMusic);
+  RoundEvents::onGameOver.Remove(this, &SoundManager::FadeOutMusic);
+  RoundEvents::onGoToGarageFromGame.Remove(this,
+                                           &SoundManager::GameController_onGoToGarageFromGame);
   SettingsManager::OnMusicVolumeChanged.Remove(this,
                                                &SoundManager::SettingsManager_OnMusicVolumeChanged);
   SettingsManager::OnEffectsVolumeChanged.Remove(

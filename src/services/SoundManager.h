@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 
 // Plays the music and the sound effects through two sources and follows the game's phases: the
 // menu loop, a fade-in at the start of a round, a fade to a fifth at game over.
-class SoundManager : public flow::FirstWins<SoundManager> {
+class SoundManager : public base::FirstWins<SoundManager> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr float kMenuLoopInterval = 4.0f;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bots/Bots.h"
 #include "car/AICarController.h"
 #include "car/Health.h"
-#include "content/Bots.h"
 #include "data/DataManager.h"
 #include "data/GameData.h"
 #include "flow/GameController.h"
@@ -170,7 +170,7 @@ TEST(HeadlessRunner, ABotOnAnyScreenSeesTheInterfaceLaidOutForIt) {
        {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{1920, 1080}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     app::HeadlessRunner runner(7, "idle", -1);
-    auto bot = content::MakeBot("simple", 7);
+    auto bot = bots::MakeBot("simple", 7);
     engine::SizedInput onScreen(*bot);
     onScreen.SetScreen(width, height);
     runner.engine().SetInputSource(&onScreen);

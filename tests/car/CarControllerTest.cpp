@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CarFixture.h"
+#include "base/EventManager.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/PlayerCarController.h"
-#include "flow/EventManager.h"
-#include "flow/Tags.h"
 #include "platform/input/Input.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "base/EventManager.h"
 #include "car/CarController.h"
 #include "car/CarInstantiator.h"
 #include "car/CarItem.h"
 #include "car/CarMovement.h"
 #include "content/CarTemplates.h"
-#include "flow/EventManager.h"
 #include "platform/core/Assets.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"

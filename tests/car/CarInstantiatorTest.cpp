@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "base/RoundEvents.h"
+#include "base/Tags.h"
 #include "car/CarInstantiator.h"
 #include "car/CarItem.h"
 #include "car/CarMovement.h"
 #include "content/CarTemplates.h"
-#include "flow/Tags.h"
 #include "platform/core/Assets.h"
 #include "round/CameraControl.h"
 #include "round/RoundManager.h"
@@ -116,7 +117,7 @@ TEST_F(CarInstantiatorTest, RoundManagerAsksForThePlayer) {
   CarInstantiator* spawner = Spawner();
   Frames(1);
   engine::GameObject* first = spawner->instantiatedCar();
-  RoundManager::onInstantiatePlayer.Raise();
+  RoundEvents::onInstantiatePlayer.Raise();
   EXPECT_NE(spawner->instantiatedCar(), first);
   EXPECT_EQ(announced.size(), 2u);
   // Spawning never removes the earlier car itself.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include "EngineFixture.h"
+#include "base/Tags.h"
 #include "car/AICarController.h"
 #include "car/CarItem.h"
 #include "car/CarMovement.h"
@@ -10,7 +11,6 @@
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
 #include "content/CarTemplates.h"
-#include "flow/Tags.h"
 
 #include "platform/core/Assets.h"
 #include "platform/device/Files.h"

@@ -6,12 +6,12 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "base/Tags.h"
 #include "car/Health.h"
 #include "content/BootScene.h"
 #include "content/Scenes.h"
 #include "data/DataManager.h"
 #include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "flow/TermsOfService.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"

@@ -1,6 +1,7 @@
 #include "content/PickupTemplates.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
 #include "EventProbe.h"

@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "EngineFixture.h"
 #include "abilities/SpecialAbilityItem.h"
 #include "car/CarItem.h"

@@ -12,8 +12,8 @@
 #include "EngineFixture.h"
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
+#include "platform/device/InputBindings.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputBindings.h"
 
 namespace {
 

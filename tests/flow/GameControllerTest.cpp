@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "base/RoundEvents.h"
 #include "car/Health.h"
 #include "data/DataManager.h"
 #include "data/PlayerDataManager.h"
@@ -27,8 +29,8 @@ class GameControllerTest : public EngineTest {
 };
 
 TEST_F(GameControllerTest, ARoundEndsOnceWhateverReportsItsEnd) {
-  EventProbe<> over(GameController::onGameOver);
-  EventProbe<> afterDelay(GameController::onAfterGameOverDelay);
+  EventProbe<> over(RoundEvents::onGameOver);
+  EventProbe<> afterDelay(RoundEvents::onAfterGameOverDelay);
   controller->gameOverShowPanelDelay = 1.0f;
   controller->StartGame();
   EXPECT_TRUE(controller->IsPlaying());
@@ -47,7 +49,7 @@ TEST_F(GameControllerTest, ARoundEndsOnceWhateverReportsItsEnd) {
 }
 
 TEST_F(GameControllerTest, GameOverWithoutDelayShowsThePanelOnTheNextFrame) {
-  EventProbe<> afterDelay(GameController::onAfterGameOverDelay);
+  EventProbe<> afterDelay(RoundEvents::onAfterGameOverDelay);
   controller->StartGame();
   controller->GameOver(false);
   EXPECT_EQ(afterDelay.count(), 0);
@@ -56,7 +58,7 @@ TEST_F(GameControllerTest, GameOverWithoutDelayShowsThePanelOnTheNextFrame) {
 }
 
 TEST_F(GameControllerTest, ContinueIsAllowedOncePerRound) {
-  EventProbe<> continued(GameController::OnContinueRound);
+  EventProbe<> continued(RoundEvents::OnContinueRound);
   controller->StartGame();
   controller->GameOver(false);
   EXPECT_TRUE(controller->CanContinue());
@@ -90,7 +92,7 @@ TEST_F(GameControllerTest, MenusFollowTheState) {
   controller->GamePlayUI = hud;
   controller->ObjectsToActivateOnStartGame = {inGame};
   controller->ObjectsToHideInGameButShowInMenu = {menuOnly};
-  EventProbe<> mainMenu(GameController::onMainMenu);
+  EventProbe<> mainMenu(RoundEvents::onMainMenu);
 
   controller->StartGame();
   EXPECT_FALSE(menu->activeSelf());

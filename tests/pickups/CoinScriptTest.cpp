@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "base/RoundEvents.h"
 #include "flow/GameController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -101,7 +102,7 @@ TEST_F(CoinScriptTest, ANewRoundSweepsTheCoinsAway) {
   engine::Ref<GameObject> a(&Coin({3, 0, 0})->gameObject());
   engine::Ref<GameObject> b(&Coin({4, 0, 0})->gameObject());
   Frames(1);
-  GameController::restartRound.Raise();
+  RoundEvents::restartRound.Raise();
   Frames(1);
   EXPECT_FALSE(a);
   EXPECT_FALSE(b);

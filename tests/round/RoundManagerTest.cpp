@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "base/RoundEvents.h"
 #include "car/Health.h"
 #include "data/DataManager.h"
 #include "data/PlayerDataManager.h"
@@ -130,7 +131,7 @@ TEST_F(RoundManagerTest, NearMissCountingAndTheBonus) {
   Frames(1);
   round->StartGame();
   EventProbe<int> update(RoundManager::onNearMissUpdate);
-  EventProbe<> bonus(RoundManager::onPlayerInvincible);
+  EventProbe<> bonus(RoundEvents::onPlayerInvincible);
   for (int i = 0; i < 4; ++i) CopCarScript::onPlayerNearMiss.Raise();
   EXPECT_EQ(update.count(), 3) << "a fourth near miss during the bonus changes nothing";
   EXPECT_EQ(bonus.count(), 1);
@@ -153,7 +154,7 @@ TEST_F(RoundManagerTest, CoinsAfterDeathAreNotCountedAndADoublingAppliesOnce) {
   CoinScript::onPickup.Raise(1, true);
   Health::onPlayerDeath.Raise();
   CoinScript::onPickup.Raise(10, false);
-  GameController::onGameOver.Raise();
+  RoundEvents::onGameOver.Raise();
   EXPECT_EQ(RoundData::numCoins, 10);
   EXPECT_EQ(RoundData::numGems, 1);
   round->AdManager_OnWatchedAd(false);
@@ -176,10 +177,10 @@ TEST_F(RoundManagerTest, ResetRoundClearsTheRoundAndLeavesTheNewCarsTwoCops) {
     GameObject* car;
     void Spawn() { round->CarInstantiator_CarInstantiated(car); }
   } spawner{round, player};
-  RoundManager::onInstantiatePlayer.Add(&spawner, &Spawner::Spawn);
+  RoundEvents::onInstantiatePlayer.Add(&spawner, &Spawner::Spawn);
   Health::onPlayerDeath.Raise();
   round->ResetRound();
-  RoundManager::onInstantiatePlayer.Remove(&spawner, &Spawner::Spawn);
+  RoundEvents::onInstantiatePlayer.Remove(&spawner, &Spawner::Spawn);
   EXPECT_EQ(round->m_NumOfCopsActive, 0);
   EXPECT_EQ(round->m_NearMisses, 0);
   EXPECT_FALSE(round->m_RoundOver);
@@ -230,7 +231,7 @@ TEST_F(RoundManagerTest, TheRoundsCoinsAreCreditedWhenThePlayerLeavesTheEndedRou
   CoinScript::onPickup.Raise(30, false);
   CoinScript::onPickup.Raise(2, true);
   Health::onPlayerDeath.Raise();
-  GameController::onGameOver.Raise();
+  RoundEvents::onGameOver.Raise();
   round->AdManager_OnWatchedAd(true);
   EXPECT_EQ(players->Currency(), coins) << "nothing is paid while the panel shows";
   round->onMainMenu();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "base/RoundEvents.h"
 #include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "platform/online/FakeHostedDatabase.h"
@@ -85,6 +86,6 @@ TEST_F(HudTest, ProfileBarFollowsThePlayerData) {
   PlayerDataManager::onCurrencyChangedEvent.Raise(250);
   EXPECT_EQ(hud->CurrencyText->text, "250");
   bar->SetActive(false);
-  GameController::onAfterGameOverDelay.Raise();
+  RoundEvents::onAfterGameOverDelay.Raise();
   EXPECT_TRUE(bar->activeSelf()) << "the bar comes back with the game-over panel";
 }

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "base/RoundEvents.h"
 #include "car/Health.h"
 #include "flow/GameController.h"
 #include "round/CopCarScript.h"
@@ -36,7 +37,7 @@ TEST_F(ScoreTest, NearMissWalkThrough) {
   policy->ScoreIncrement = 0;  // near-miss points only
   round->m_RoundOver = false;
   ScoreManager::Score = 0;
-  EventProbe<> shield(RoundManager::onPlayerInvincible);
+  EventProbe<> shield(RoundEvents::onPlayerInvincible);
   EventProbe<int> added(ScoreManager::onAddScore);
 
   NearMiss();
@@ -92,7 +93,7 @@ TEST_F(ScoreTest, NothingScoresAfterTheDeathUntilTheNextRound) {
   EXPECT_TRUE(log.Contains("<ScoreManager>: Cannot add score right now, player probably is dead"));
   ScoreManager::SubScore(5);
   EXPECT_EQ(ScoreManager::Score, atDeath - 5) << "SubScore applies even while refusing";
-  GameController::OnContinueRound.Raise();
+  RoundEvents::OnContinueRound.Raise();
   Frames(30);
   EXPECT_GT(ScoreManager::Score, atDeath - 5);
 }
@@ -129,7 +130,7 @@ TEST_F(ScoreTest, MultiplierAppliesToAllPointsAndSurvivesARestart) {
   policy->ScoreIncrement = 0;
   round->m_RoundOver = false;
   ScoreManager::SetMultiplier(3);
-  GameController::restartRound.Raise();
+  RoundEvents::restartRound.Raise();
   ScoreManager::Score = 0;
   NearMiss();
   EXPECT_EQ(ScoreManager::Score, 90);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "base/RoundEvents.h"
 #include "flow/GameController.h"
 #include "services/MuteSoundUI.h"
 #include "services/SettingsManager.h"
@@ -46,13 +47,13 @@ class SoundManagerTest : public EngineTest {
 
 TEST_F(SoundManagerTest, GameOverFadesToAFifthAndARestartFadesBackIn) {
   music->volume = 1;
-  GameController::onGameOver.Raise();
+  RoundEvents::onGameOver.Raise();
   const int down = SettleMusic();
   EXPECT_NEAR(music->volume, 0.2f, 0.02f);
   EXPECT_NEAR(down / 60.0f, 0.8f, 0.05f);
   EXPECT_TRUE(music->isPlaying()) << "the music keeps playing at the end of a fade out";
 
-  GameController::restartRound.Raise();
+  RoundEvents::restartRound.Raise();
   Frames(2);
   EXPECT_LT(music->volume, 0.1f) << "a fade in starts from 0";
   const int up = SettleMusic() + 2;
@@ -63,7 +64,7 @@ TEST_F(SoundManagerTest, GameOverFadesToAFifthAndARestartFadesBackIn) {
 
 TEST_F(SoundManagerTest, WithTheMusicMutedItPlaysSilently) {
   sound->SettingsManager_OnMusicVolumeChanged(0);
-  GameController::startGame.Raise();
+  RoundEvents::startGame.Raise();
   Frames(30);
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(music->volume, 0.0f);
@@ -83,7 +84,7 @@ TEST_F(SoundManagerTest, TheMenuLoopRestartsTheMusicUntilARoundStarts) {
   const uint64_t first = music->playId();
   Frames(4 * 60 + 5);
   EXPECT_EQ(music->playId(), first + 1) << "restarted after the interval";
-  GameController::startGame.Raise();
+  RoundEvents::startGame.Raise();
   Frames(10 * 60);
   const uint64_t afterRound = music->playId();
   Frames(10 * 60);

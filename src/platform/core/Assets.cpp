@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {
@@ -103,6 +105,19 @@ nlohmann::json Assets::ReadJson(const std::string& path) {
     throw AssetError("asset " + file.string() + ": malformed JSON at " + Position(text, e.byte) +
                      ": " + e.what());
   }
+}
+
+void* Assets::Load(std::type_index type, const std::string& path, Decoder decode) {
+  std::shared_ptr<void>& slot = Cache()[{type, Normalise(path)}];
+  if (!slot) {
+    const nlohmann::json json = ReadJson(path);
+    try {
+      slot = decode(json);
+    } catch (const nlohmann::json::exception& e) {
+      throw AssetError("asset " + FileOf(path).string() + ": " + e.what());
+    }
+  }
+  return slot.get();
 }
 
 std::vector<std::string> Assets::List(const std::string& folder) {

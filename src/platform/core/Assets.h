@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -45,18 +45,11 @@ class Assets {
 
   template <typename T>
   static T* Load(const std::string& path) {
-    auto& slot = Cache()[{std::type_index(typeid(T)), Normalise(path)}];
-    if (!slot) {
+    return static_cast<T*>(Load(typeid(T), path, [](const nlohmann::json& json) {
       auto asset = std::make_shared<T>();
-      const nlohmann::json json = ReadJson(path);
-      try {
-        from_json(json, *asset);
-      } catch (const nlohmann::json::exception& e) {
-        throw AssetError("asset " + FileOf(path).string() + ": " + e.what());
-      }
-      slot = asset;
-    }
-    return static_cast<T*>(slot.get());
+      from_json(json, *asset);
+      return std::shared_ptr<void>(std::move(asset));
+    }));
   }
 
   template <typename T>
@@ -73,6 +66,10 @@ class Assets {
   static void Clear() { Cache().clear(); }
 
  private:
+  // Makes a new instance from a file's JSON; throws the JSON library's errors.
+  using Decoder = std::shared_ptr<void> (*)(const nlohmann::json& json);
+  // The cached instance of a type and path, decoded on first use; throws AssetError.
+  static void* Load(std::type_index type, const std::string& path, Decoder decode);
   static std::string Normalise(const std::string& path);
   using Key = std::pair<std::type_index, std::string>;
   static std::map<Key, std::shared_ptr<void>>& Cache();

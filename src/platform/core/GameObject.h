@@ -139,5 +139,3 @@ class GameObject : public Object {
 };
 
 }  // namespace engine
-
-#include "platform/core/Component.h"

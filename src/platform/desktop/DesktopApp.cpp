@@ -11,10 +11,10 @@
 #include "platform/core/Time.h"
 #include "platform/desktop/PngFile.h"
 #include "platform/device/Application.h"
+#include "platform/device/InputBindings.h"
 #include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Vibration.h"
-#include "platform/input/InputBindings.h"
 
 namespace engine::desktop {
 

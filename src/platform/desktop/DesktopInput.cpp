@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/device/InputBindings.h"
 #include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
-#include "platform/input/InputBindings.h"
 
 namespace engine::desktop {
 

@@ -18,7 +18,8 @@ class Device {
   static void SetConfigFolder(std::filesystem::path folder);
   static void SetPersistentDataPath(std::filesystem::path folder);
 
-  static std::string ApplicationVersion() { return SIRENS_VERSION; }
+  // The version this program was built as (from the project's version).
+  static std::string ApplicationVersion();
 };
 
 }  // namespace engine

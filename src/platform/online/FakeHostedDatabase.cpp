@@ -1,5 +1,7 @@
 #include "platform/online/FakeHostedDatabase.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/online/TreeRequests.h"
 
 namespace engine {

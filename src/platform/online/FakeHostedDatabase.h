@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/online/HostedDatabase.h"
 #include "platform/online/store/SqliteTree.h"
 

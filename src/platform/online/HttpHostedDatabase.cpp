@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/device/Files.h"
 #include "platform/online/store/DatabasePath.h"

@@ -1,5 +1,7 @@
 #include "platform/online/TreeRequests.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/online/store/AccessRules.h"
 
 namespace engine::treerequests {

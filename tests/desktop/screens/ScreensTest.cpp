@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "base/Tags.h"
 #include "car/Health.h"
 #include "content/BootScene.h"
 #include "content/Scenes.h"
 #include "flow/GameController.h"
-#include "flow/Tags.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/device/Application.h"
+#include "platform/device/InputBindings.h"
 #include "platform/device/Settings.h"
-#include "platform/input/InputBindings.h"
 #include "platform/online/Online.h"
 #include "platform/ui/Text.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "platform/core/RecorderComponent.h"
+#include "RecorderComponent.h"
 
 using engine::GameObject;
 using engine::Ref;

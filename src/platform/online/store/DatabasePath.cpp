@@ -1,5 +1,7 @@
 #include "platform/online/store/DatabasePath.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {

@@ -1,4 +1,5 @@
-#include "flow/EventManager.h"
+#include "base/EventManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 
 void EventManager::DescribeFields(engine::FieldTable& /*fields*/) {}

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 #include "platform/core/Event.h"
 
 // Named, argument-free events ("InvisibleAbility", "PlayerVisible", ...). One component in the

@@ -1,4 +1,4 @@
-#include "flow/Accessors.h"
+#include "base/Accessors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 using engine::GameObject;
 
 namespace {
-struct Manager : flow::Service<Manager> {
+struct Manager : base::Service<Manager> {
   static constexpr std::string_view kTypeName = "Manager";
 };
-struct Panel : flow::ScenePanel<Panel> {
+struct Panel : base::ScenePanel<Panel> {
   static constexpr std::string_view kTypeName = "Panel";
 };
-struct Controller : flow::FirstWins<Controller> {};
-struct Lonely : flow::Singleton<Lonely> {
+struct Controller : base::FirstWins<Controller> {};
+struct Lonely : base::Singleton<Lonely> {
   static constexpr std::string_view kTypeName = "Lonely";
 };
 }  // namespace

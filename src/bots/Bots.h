@@ -8,7 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 
-namespace content {
+namespace bots {
 
 // Drivers for headless rounds. They touch the screen as a player would: one finger on the left
 // or right half steers that way, no finger drives straight on.
@@ -67,4 +67,4 @@ class SimpleBot : public engine::InputSource {
 // "idle", "random" or "simple"; null for any other name.
 std::unique_ptr<engine::InputSource> MakeBot(const std::string& name, uint64_t seed);
 
-}  // namespace content
+}  // namespace bots

@@ -10,10 +10,10 @@
 #include <httplib.h>
 
 #include "EngineFixture.h"
+#include "TestServer.h"
 #include "platform/device/Files.h"
 #include "platform/online/HttpHostedDatabase.h"
 #include "platform/online/Online.h"
-#include "server/TestServer.h"
 
 using engine::HttpHostedDatabase;
 using nlohmann::json;

@@ -1,4 +1,4 @@
-#include "content/DemoScene.h"
+#include "debug/DemoScene.h"
 
 #include <cmath>
 #include <string>
@@ -21,7 +21,7 @@
 
 using namespace engine;
 
-namespace content {
+namespace debug {
 
 namespace {
 
@@ -312,4 +312,4 @@ void RegisterDemoScene(int cops) {
   });
 }
 
-}  // namespace content
+}  // namespace debug

@@ -1,4 +1,4 @@
-#include "platform/input/InputBindings.h"
+#include "platform/device/InputBindings.h"
 
 #include <gtest/gtest.h>
 

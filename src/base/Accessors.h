@@ -3,21 +3,29 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 // The three ways long-lived objects are reached through a static accessor. Each derived class
 // names itself with `static constexpr std::string_view kTypeName`.
 
-namespace flow {
+namespace base {
 
 namespace detail {
+// The scene's first component (active or not) for which `is` holds; null without an engine.
+engine::Component* FindInScene(bool (*is)(const engine::Component&));
+bool HaveScene();
+void KeepAcrossScenes(engine::GameObject& object);
+void Remove(engine::GameObject& object);
+void Remove(engine::Component& component);
+
 // The remembered live instance, else the first one in the loaded scene.
 template <typename T>
 T* FindRemembered(engine::Ref<T>& remembered) {
   if (T* live = remembered.Get()) return live;
-  if (!engine::Engine::HasCurrent()) return nullptr;
-  T* found = engine::FindObjectOfType<T>(true);
+  T* found = static_cast<T*>(FindInScene(
+      [](const engine::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
   remembered = found;
   return found;
 }
@@ -31,7 +39,7 @@ class Service : public engine::ComponentOf<T> {
  public:
   static T* Instance() {
     if (T* found = detail::FindRemembered(s_instance)) return found;
-    if (!engine::Engine::HasCurrent()) return nullptr;
+    if (!detail::HaveScene()) return nullptr;
     engine::GameObject* object = engine::GameObject::Create(std::string(T::kTypeName));
     T* created = object->AddComponent<T>();
     s_instance = created;
@@ -41,10 +49,10 @@ class Service : public engine::ComponentOf<T> {
 
   void Awake() override {
     if (Instance() != this) {
-      engine::Destroy(this);
+      detail::Remove(*this);
       return;
     }
-    engine::DontDestroyOnLoad(&this->gameObject());
+    detail::KeepAcrossScenes(this->gameObject());
   }
 
  protected:
@@ -79,11 +87,11 @@ class FirstWins : public engine::ComponentOf<T> {
   static inline T* instance = nullptr;
 
   void Awake() override {
-    engine::DontDestroyOnLoad(&this->gameObject());
+    detail::KeepAcrossScenes(this->gameObject());
     if (!instance) {
       instance = static_cast<T*>(this);
     } else if (instance != this) {
-      engine::Destroy(&this->gameObject());
+      detail::Remove(this->gameObject());
     }
   }
   void OnDestroy() override {
@@ -105,4 +113,4 @@ class Singleton : public engine::ComponentOf<T> {
   }
 };
 
-}  // namespace flow
+}  // namespace base

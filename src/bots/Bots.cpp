@@ -1,14 +1,14 @@
-#include "content/Bots.h"
+#include "bots/Bots.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/ArenaBlocks.h"
-#include "flow/Tags.h"
+#include "base/PhysicsLayers.h"
+#include "base/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 
-namespace content {
+namespace bots {
 
 namespace {
 // What the screen shows around the player's car (half the view's diagonal, roughly).
@@ -128,4 +128,4 @@ std::unique_ptr<engine::InputSource> MakeBot(const std::string& name, uint64_t s
   return nullptr;
 }
 
-}  // namespace content
+}  // namespace bots

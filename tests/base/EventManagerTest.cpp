@@ -1,10 +1,10 @@
-#include "flow/EventManager.h"
+#include "base/EventManager.h"
 
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "base/Tags.h"
 #include "flow/EventSystemListeners.h"
-#include "flow/Tags.h"
 
 using engine::GameObject;
 using engine::LogLevel;

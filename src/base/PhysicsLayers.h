@@ -1,0 +1,14 @@
+#pragma once
+
+// The physics layers the game puts its objects on; the scene's collision matrix pairs them.
+
+// Physics layer of buildings and walls: it wrecks police cars and the player's car.
+inline constexpr int kWreckingLayer = 12;
+// Coins and gems: they fall onto the ground and touch cars, but never each other.
+inline constexpr int kPickupLayer = 9;
+// The police cars' near-miss zones: they only need to meet cars.
+inline constexpr int kNearMissLayer = 10;
+// The ground slabs of the arena blocks, apart from the rest of the scenery.
+inline constexpr int kGroundLayer = 8;
+// The police cars' bodies.
+inline constexpr int kPoliceLayer = 11;
