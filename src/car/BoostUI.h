@@ -13,7 +13,6 @@ class Image;
 class BoostUI : public engine::ComponentOf<BoostUI> {
  public:
   void Start() override;
-  void OnDestroy() override;
 
   void OnBoostUpdate(int boosts);
 
@@ -25,5 +24,4 @@ class BoostUI : public engine::ComponentOf<BoostUI> {
 
   std::vector<engine::Ref<engine::Image>> boostIcons;
   int m_NumOfBoosts = 0;
-  bool m_Listening = false;
 };

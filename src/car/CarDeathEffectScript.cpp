@@ -8,11 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 
 void CarDeathEffectScript::OnEnable() {
-  Health::onPlayerDeath.Add(this, &CarDeathEffectScript::Health_OnPlayerDeath);
-}
-
-void CarDeathEffectScript::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &CarDeathEffectScript::Health_OnPlayerDeath);
+  Listen(Health::onPlayerDeath, &CarDeathEffectScript::Health_OnPlayerDeath);
 }
 
 void CarDeathEffectScript::RemapReferences(const engine::RefRemap& remap) {

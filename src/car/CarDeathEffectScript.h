@@ -17,7 +17,6 @@ class Rigidbody;
 class CarDeathEffectScript : public engine::ComponentOf<CarDeathEffectScript> {
  public:
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void RemapReferences(const engine::RefRemap& remap) override;

@@ -21,11 +21,7 @@ void CarInstantiator::Awake() {
 }
 
 void CarInstantiator::OnEnable() {
-  RoundManager::onInstantiatePlayer.Add(this, &CarInstantiator::InstantiatePlayer);
-}
-
-void CarInstantiator::OnDisable() {
-  RoundManager::onInstantiatePlayer.Remove(this, &CarInstantiator::InstantiatePlayer);
+  Listen(RoundManager::onInstantiatePlayer, &CarInstantiator::InstantiatePlayer);
 }
 
 void CarInstantiator::Start() {

@@ -10,11 +10,7 @@ void WheelAnimation::Start() {
   rgb = GetComponent<engine::Rigidbody>();
 }
 
-void WheelAnimation::OnEnable() { Health::onPlayerDeath.Add(this, &WheelAnimation::OnPlayerDeath); }
-
-void WheelAnimation::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &WheelAnimation::OnPlayerDeath);
-}
+void WheelAnimation::OnEnable() { Listen(Health::onPlayerDeath, &WheelAnimation::OnPlayerDeath); }
 
 void WheelAnimation::RemapReferences(const engine::RefRemap& remap) {
   remap(frontWheels);

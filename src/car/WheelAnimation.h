@@ -15,7 +15,6 @@ class WheelAnimation : public engine::ComponentOf<WheelAnimation> {
  public:
   void Start() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void RemapReferences(const engine::RefRemap& remap) override;
 

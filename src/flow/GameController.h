@@ -30,7 +30,6 @@ class GameController : public flow::FirstWins<GameController> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
   void RemapReferences(const engine::RefRemap& remap) override;

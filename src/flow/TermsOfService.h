@@ -16,7 +16,6 @@ class TermsOfService : public engine::ComponentOf<TermsOfService> {
 
   void Start() override;
   void OnEnable() override;
-  void OnDisable() override;
   void RemapReferences(const engine::RefRemap& remap) override { remap(popupOpener); }
 
  private:

@@ -13,7 +13,6 @@ class VideoScript : public engine::ComponentOf<VideoScript> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void RemapReferences(const engine::RefRemap& remap) override { remap(videoPlayer); }
 
  private:

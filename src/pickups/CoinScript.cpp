@@ -21,15 +21,9 @@ engine::GameObject& Owner(engine::Collider& collider) {
 }  // namespace
 
 void CoinScript::OnEnable() {
-  GameController::restartRound.Add(this, &CoinScript::Delete);
-  GameController::onMainMenu.Add(this, &CoinScript::Delete);
-  GameController::startGame.Add(this, &CoinScript::Delete);
-}
-
-void CoinScript::OnDisable() {
-  GameController::restartRound.Remove(this, &CoinScript::Delete);
-  GameController::onMainMenu.Remove(this, &CoinScript::Delete);
-  GameController::startGame.Remove(this, &CoinScript::Delete);
+  Listen(GameController::restartRound, &CoinScript::Delete);
+  Listen(GameController::onMainMenu, &CoinScript::Delete);
+  Listen(GameController::startGame, &CoinScript::Delete);
 }
 
 void CoinScript::RemapReferences(const engine::RefRemap& remap) { remap(m_LandingIndicator); }

@@ -52,13 +52,8 @@ void ArenaManager::Awake() {
 }
 
 void ArenaManager::OnEnable() {
-  GameController::restartRound.Add(this, &ArenaManager::ResetArena);
-  CarInstantiator::onCarInstantiated.Add(this, &ArenaManager::CarInstantiator_CarInstantiated);
-}
-
-void ArenaManager::OnDisable() {
-  GameController::restartRound.Remove(this, &ArenaManager::ResetArena);
-  CarInstantiator::onCarInstantiated.Remove(this, &ArenaManager::CarInstantiator_CarInstantiated);
+  Listen(GameController::restartRound, &ArenaManager::ResetArena);
+  Listen(CarInstantiator::onCarInstantiated, &ArenaManager::CarInstantiator_CarInstantiated);
 }
 
 void ArenaManager::RemapReferences(const engine::RefRemap& remap) {

@@ -22,7 +22,6 @@ class ArenaManager : public engine::ComponentOf<ArenaManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void RemapReferences(const engine::RefRemap& remap) override;
 

@@ -49,15 +49,9 @@ engine::Vec3 SmoothDamp(const engine::Vec3& current, const engine::Vec3& target,
 void CameraControl::Awake() { m_Camera = GetComponentInChildren<engine::Camera>(true); }
 
 void CameraControl::OnEnable() {
-  Health::onPlayerDeath.Add(this, &CameraControl::Health_OnPlayerDeath);
-  Health::onPlayerDestroy.Add(this, &CameraControl::Health_OnPlayerDestroy);
-  CarInstantiator::onCarInstantiated.Add(this, &CameraControl::CarInstantiator_CarInstantiated);
-}
-
-void CameraControl::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &CameraControl::Health_OnPlayerDeath);
-  Health::onPlayerDestroy.Remove(this, &CameraControl::Health_OnPlayerDestroy);
-  CarInstantiator::onCarInstantiated.Remove(this, &CameraControl::CarInstantiator_CarInstantiated);
+  Listen(Health::onPlayerDeath, &CameraControl::Health_OnPlayerDeath);
+  Listen(Health::onPlayerDestroy, &CameraControl::Health_OnPlayerDestroy);
+  Listen(CarInstantiator::onCarInstantiated, &CameraControl::CarInstantiator_CarInstantiated);
 }
 
 void CameraControl::OnMessage(std::string_view name, const std::any& argument) {

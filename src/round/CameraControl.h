@@ -16,7 +16,6 @@ class CameraControl : public engine::ComponentOf<CameraControl> {
  public:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void FixedUpdate() override;
   // The car spawner reaches the rig by the messages "AddPlayer" and "RemoveTarget" with the
   // car's transform.

@@ -9,7 +9,6 @@ class EffectCameraManager : public engine::ComponentOf<EffectCameraManager> {
  public:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void RemapReferences(const engine::RefRemap& remap) override;
 
   void CarInstantiator_CarInstantiated(engine::GameObject* car);

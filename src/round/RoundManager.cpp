@@ -54,37 +54,19 @@ float RoundManager::MinimumCopsFor(double d, float current) {
 }
 
 void RoundManager::OnEnable() {
-  CopCarScript::onPlayerNearMiss.Add(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
-  CopCarScript::onCopDestroyed.Add(this, &RoundManager::CpCarScript_OnCopDestroyed);
-  Health::onPlayerDeath.Add(this, &RoundManager::Health_OnPlayerDeath);
-  GameController::startGame.Add(this, &RoundManager::StartGame);
-  GameController::restartRound.Add(this, &RoundManager::ResetRound);
-  GameController::onMainMenu.Add(this, &RoundManager::onMainMenu);
-  GameController::onGoToGarageFromGame.Add(this,
-                                           &RoundManager::GameController_onGoToGarageFromGame);
-  GameController::OnContinueRound.Add(this, &RoundManager::ContinueRound);
-  GameController::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
-  CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
-  CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
-  PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
-  NearMissShield::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
-}
-
-void RoundManager::OnDisable() {
-  CopCarScript::onPlayerNearMiss.Remove(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
-  CopCarScript::onCopDestroyed.Remove(this, &RoundManager::CpCarScript_OnCopDestroyed);
-  Health::onPlayerDeath.Remove(this, &RoundManager::Health_OnPlayerDeath);
-  GameController::startGame.Remove(this, &RoundManager::StartGame);
-  GameController::restartRound.Remove(this, &RoundManager::ResetRound);
-  GameController::onMainMenu.Remove(this, &RoundManager::onMainMenu);
-  GameController::onGoToGarageFromGame.Remove(this,
-                                              &RoundManager::GameController_onGoToGarageFromGame);
-  GameController::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
-  GameController::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
-  CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
-  CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
-  PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
-  NearMissShield::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
+  Listen(CopCarScript::onPlayerNearMiss, &RoundManager::CopCarScript_OnPlayerNearMiss);
+  Listen(CopCarScript::onCopDestroyed, &RoundManager::CpCarScript_OnCopDestroyed);
+  Listen(Health::onPlayerDeath, &RoundManager::Health_OnPlayerDeath);
+  Listen(GameController::startGame, &RoundManager::StartGame);
+  Listen(GameController::restartRound, &RoundManager::ResetRound);
+  Listen(GameController::onMainMenu, &RoundManager::onMainMenu);
+  Listen(GameController::onGoToGarageFromGame, &RoundManager::GameController_onGoToGarageFromGame);
+  Listen(GameController::OnContinueRound, &RoundManager::ContinueRound);
+  Listen(GameController::onGameOver, &RoundManager::GameController_OnGameOver);
+  Listen(CarInstantiator::onCarInstantiated, &RoundManager::CarInstantiator_CarInstantiated);
+  Listen(CoinScript::onPickup, &RoundManager::CoinScript_OnPickup);
+  Listen(PackageScript::stageCompleted, &RoundManager::PackageScript_OnStageCompleted);
+  Listen(NearMissShield::OnPlayerInvincible, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 void RoundManager::RemapReferences(const engine::RefRemap& remap) {
@@ -354,8 +336,8 @@ void RoundManager::SpawnPackage() {
 void RoundManager::PackageScript_OnStageCompleted() {
   engine::Time::timeScale = 0;
   if (PopupStage* popup = PopupStage::instance())
-    popup->Choice(
-        ScoreManager::GetScore(), 0, [this] { CashOut(); }, [this] { NextStage(); });
+    popup->Choice(ScoreManager::GetScore(), 0, {this, &RoundManager::CashOut},
+                  {this, &RoundManager::NextStage});
 }
 
 void RoundManager::NextStage() {

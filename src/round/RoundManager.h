@@ -34,7 +34,6 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   RoundManager(const RoundManager& other) = default;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void RemapReferences(const engine::RefRemap& remap) override;

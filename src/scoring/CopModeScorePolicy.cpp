@@ -16,33 +16,19 @@ int CopModeScorePolicy::FactorFor(float timePlayed, const std::vector<float>& st
 }
 
 void CopModeScorePolicy::OnEnable() {
-  GameController::startGame.Add(this, &CopModeScorePolicy::ResetRound);
-  GameController::restartRound.Add(this, &CopModeScorePolicy::ResetRound);
-  GameController::onMainMenu.Add(this, &CopModeScorePolicy::ResetRound);
-  GameController::OnContinueRound.Add(this, &CopModeScorePolicy::Continue);
-}
-
-void CopModeScorePolicy::OnDisable() {
-  GameController::startGame.Remove(this, &CopModeScorePolicy::ResetRound);
-  GameController::restartRound.Remove(this, &CopModeScorePolicy::ResetRound);
-  GameController::onMainMenu.Remove(this, &CopModeScorePolicy::ResetRound);
-  GameController::OnContinueRound.Remove(this, &CopModeScorePolicy::Continue);
+  Listen(GameController::startGame, &CopModeScorePolicy::ResetRound);
+  Listen(GameController::restartRound, &CopModeScorePolicy::ResetRound);
+  Listen(GameController::onMainMenu, &CopModeScorePolicy::ResetRound);
+  Listen(GameController::OnContinueRound, &CopModeScorePolicy::Continue);
 }
 
 // These two stay bound from the start for the component's whole life.
 void CopModeScorePolicy::Start() {
-  Health::onPlayerDeath.Add(this, &CopModeScorePolicy::OnPlayerDeath);
-  CopCarScript::onPlayerNearMiss.Add(this, &CopModeScorePolicy::OnPlayerNearMiss);
-  m_StartSubscribed = true;
+  ListenUntilDestroyed(Health::onPlayerDeath, &CopModeScorePolicy::OnPlayerDeath);
+  ListenUntilDestroyed(CopCarScript::onPlayerNearMiss, &CopModeScorePolicy::OnPlayerNearMiss);
   playerIsAlive = true;
   timePlayed = 0.0f;
   updateScoreTimer = 0.0f;
-}
-
-void CopModeScorePolicy::OnDestroy() {
-  if (!m_StartSubscribed) return;
-  Health::onPlayerDeath.Remove(this, &CopModeScorePolicy::OnPlayerDeath);
-  CopCarScript::onPlayerNearMiss.Remove(this, &CopModeScorePolicy::OnPlayerNearMiss);
 }
 
 void CopModeScorePolicy::SetScoreFactor(int factor) {

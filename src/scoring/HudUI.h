@@ -10,7 +10,6 @@
 class HudUI : public engine::ComponentOf<HudUI> {
  public:
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void RemapReferences(const engine::RefRemap& remap) override;
 

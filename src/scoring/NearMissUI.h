@@ -14,7 +14,6 @@ class NearMissUI : public engine::ComponentOf<NearMissUI> {
  public:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void RemapReferences(const engine::RefRemap& remap) override;
 

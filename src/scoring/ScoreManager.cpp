@@ -35,21 +35,12 @@ void ScoreManager::SetMultiplier(int m) {
 }
 
 void ScoreManager::OnEnable() {
-  GameController::startGame.Add(this, &ScoreManager::ResetScore);
-  GameController::restartRound.Add(this, &ScoreManager::ResetScore);
-  GameController::onMainMenu.Add(this, &ScoreManager::ResetScore);
-  GameController::OnContinueRound.Add(this, &ScoreManager::Continue);
-  RoundManager::onNearMissUpdate.Add(this, &ScoreManager::OnNearMissUpdate);
-  Health::onPlayerDeath.Add(this, &ScoreManager::OnPlayerDeath);
-}
-
-void ScoreManager::OnDisable() {
-  GameController::startGame.Remove(this, &ScoreManager::ResetScore);
-  GameController::restartRound.Remove(this, &ScoreManager::ResetScore);
-  GameController::onMainMenu.Remove(this, &ScoreManager::ResetScore);
-  GameController::OnContinueRound.Remove(this, &ScoreManager::Continue);
-  RoundManager::onNearMissUpdate.Remove(this, &ScoreManager::OnNearMissUpdate);
-  Health::onPlayerDeath.Remove(this, &ScoreManager::OnPlayerDeath);
+  Listen(GameController::startGame, &ScoreManager::ResetScore);
+  Listen(GameController::restartRound, &ScoreManager::ResetScore);
+  Listen(GameController::onMainMenu, &ScoreManager::ResetScore);
+  Listen(GameController::OnContinueRound, &ScoreManager::Continue);
+  Listen(RoundManager::onNearMissUpdate, &ScoreManager::OnNearMissUpdate);
+  Listen(Health::onPlayerDeath, &ScoreManager::OnPlayerDeath);
 }
 
 void ScoreManager::ResetScore() {

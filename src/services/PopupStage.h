@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "flow/Accessors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -12,8 +10,7 @@ class PopupStage : public flow::ScenePanel<PopupStage> {
   static constexpr std::string_view kTypeName = "PopupStage";
   static PopupStage* instance() { return Instance(); }
 
-  void Choice(int score, int totalCurrency, std::function<void()> eventA,
-              std::function<void()> eventB);
+  void Choice(int score, int totalCurrency, engine::Delegate<> eventA, engine::Delegate<> eventB);
   void RemapReferences(const engine::RefRemap& remap) override;
 
   engine::Ref<engine::Text> scoreText;

@@ -17,27 +17,14 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnEnable() {
-  GameController::startGame.Add(this, &SoundManager::StartBackgroundMusic);
-  GameController::restartRound.Add(this, &SoundManager::StartBackgroundMusic);
-  GameController::onGameOver.Add(this, &SoundManager::FadeOutMusic);
-  GameController::onGoToGarageFromGame.Add(this,
-                                           &SoundManager::GameController_onGoToGarageFromGame);
-  SettingsManager::OnMusicVolumeChanged.Add(this,
-                                            &SoundManager::SettingsManager_OnMusicVolumeChanged);
-  SettingsManager::OnEffectsVolumeChanged.Add(
-      this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
-}
-
-void SoundManager::OnDisable() {
-  GameController::startGame.Remove(this, &SoundManager::StartBackgroundMusic);
-  GameController::restartRound.Remove(this, &SoundManager::StartBackgroundMusic);
-  GameController::onGameOver.Remove(this, &SoundManager::FadeOutMusic);
-  GameController::onGoToGarageFromGame.Remove(this,
-                                              &SoundManager::GameController_onGoToGarageFromGame);
-  SettingsManager::OnMusicVolumeChanged.Remove(this,
-                                               &SoundManager::SettingsManager_OnMusicVolumeChanged);
-  SettingsManager::OnEffectsVolumeChanged.Remove(
-      this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
+  Listen(GameController::startGame, &SoundManager::StartBackgroundMusic);
+  Listen(GameController::restartRound, &SoundManager::StartBackgroundMusic);
+  Listen(GameController::onGameOver, &SoundManager::FadeOutMusic);
+  Listen(GameController::onGoToGarageFromGame, &SoundManager::GameController_onGoToGarageFromGame);
+  Listen(SettingsManager::OnMusicVolumeChanged,
+         &SoundManager::SettingsManager_OnMusicVolumeChanged);
+  Listen(SettingsManager::OnEffectsVolumeChanged,
+         &SoundManager::SettingsManager_OnEffectsVolumeChanged);
 }
 
 void SoundManager::RemapReferences(const engine::RefRemap& remap) {

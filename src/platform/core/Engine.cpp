@@ -235,6 +235,7 @@ void Engine::Deactivate(Component& c) {
   if (!c.m_enabledCalled) return;
   c.m_enabledCalled = false;
   c.OnDisable();
+  c.m_whileEnabled.Release();
 }
 
 std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(const GameObject& object) {
@@ -370,6 +371,7 @@ void Engine::RemoveMarked() {
         Component& c = *doomed[k]->m_components[j];
         Deactivate(c);
         if (c.m_awoken) c.OnDestroy();
+        c.m_untilDestroyed.Release();
       }
   }
   for (size_t i = 0; i < m_markedComponents.size(); ++i) {
@@ -377,6 +379,7 @@ void Engine::RemoveMarked() {
     if (c->m_gameObject->m_destroyed) continue;  // goes with its object
     Deactivate(*c);
     if (c->m_awoken) c->OnDestroy();
+    c->m_untilDestroyed.Release();
   }
 
   auto isDoomed = [](Component* c) { return c->m_destroyed; };
