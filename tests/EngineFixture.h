@@ -47,7 +47,6 @@ class EngineTest : public ::testing::Test {
     m_engine.reset();
     EXPECT_EQ(engine::EventBase::TotalBindings(), 0u) << "a test left event bindings behind";
     engine::EventBase::ClearAll();
-    engine::Settings::Reload();
   }
 
   void Frames(int n, float dt = kFrame) {

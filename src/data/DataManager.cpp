@@ -16,6 +16,13 @@
 #include "platform/device/WallClock.h"
 #include "platform/online/Online.h"
 
+const engine::ProcessState::Reset DataManager::s_resetStatics([] {
+  fullFilePath.clear();
+  dailyChallengeFilePath.clear();
+  s_garageCars = nullptr;
+  s_abilityItems = nullptr;
+});
+
 namespace {
 
 // The record in a save file, or nothing; a file that does not decode is moved aside.

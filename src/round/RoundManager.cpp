@@ -12,6 +12,7 @@
 #include "pickups/PackageScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
@@ -19,6 +20,11 @@
 #include "services/PopupStage.h"
 
 namespace {
+const engine::ProcessState::Reset kResetRoundData([] {
+  RoundData::numCoins = 0;
+  RoundData::numGems = 0;
+});
+
 const engine::Vec3 kUp(0, 1, 0);
 
 // Police cars in play: those tagged "Cop" that are not already on their way out this frame.

@@ -3,7 +3,16 @@
 #include "car/Health.h"
 #include "flow/GameController.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "round/RoundManager.h"
+
+namespace {
+const engine::ProcessState::Reset kResetStatics([] {
+  ScoreManager::Score = 0;
+  ScoreManager::m_Multiplier = 1;
+  ScoreManager::canAddScore = true;
+});
+}  // namespace
 
 ScoreManager::ScoreManager() {
   Score = 0;

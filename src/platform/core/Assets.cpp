@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -60,6 +62,8 @@ std::string Position(const std::string& text, size_t byte) {
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+
+const ProcessState::Reset kResetCache([] { Assets::Clear(); });
 }  // namespace
 
 void Assets::SetRoot(std::filesystem::path root) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/input/Input.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ std::map<std::string, SceneBuilder, std::less<>>& SceneRegistry() {
   return scenes;
 }
 
+const ProcessState::Reset kResetTime([] { Time::Reset(); });
+const ProcessState::Reset kResetInput([] { Input::state() = InputState{}; });
+const ProcessState::Reset kResetScenes([] { SceneRegistry().clear(); });
+
 template <typename T, typename Pred>
 void EraseIf(std::vector<T>& v, Pred pred) {
   v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
@@ -26,8 +31,6 @@ void EraseIf(std::vector<T>& v, Pred pred) {
 Engine::Engine() {
   assert(!g_current && "only one engine at a time");
   g_current = this;
-  Time::Reset();
-  Input::state() = InputState{};
 }
 
 Engine::~Engine() {
@@ -40,6 +43,7 @@ Engine::~Engine() {
   // Modules last, newest first: later modules may rely on earlier ones.
   while (!m_modules.empty()) m_modules.pop_back();
   g_current = nullptr;
+  ProcessState::ResetAll();
 }
 
 Engine& Engine::Current() {

@@ -6,12 +6,14 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
 
 namespace {
 uint32_t g_nextColliderId = 0;
+const ProcessState::Reset kResetIds([] { g_nextColliderId = 0; });
 }  // namespace
 
 Collider::Collider() : m_id(++g_nextColliderId) {}
