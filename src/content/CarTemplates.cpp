@@ -1,6 +1,5 @@
 #include "content/CarTemplates.h"
 
-#include <charconv>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +16,7 @@
 #include "car/PlayerCarController.h"
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
+#include "content/ContentHelpers.h"
 #include "flow/Tags.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -41,24 +41,6 @@ using nlohmann::json;
 constexpr const char* kDustTemplate = "Effects/CarDust";
 constexpr const char* kPoliceFile = "CarTemplates/PoliceCars";
 constexpr const char* kTrafficFile = "CarTemplates/TrafficCars";
-
-Vec3 ReadVec3(const json& j) {
-  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
-}
-
-// "#RRGGBB" or [r, g, b, a].
-Color ReadColor(const json& j) {
-  if (!j.is_string())
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>()};
-  const std::string text = j.get<std::string>();
-  unsigned rgb = 0;
-  const char* first = text.data() + (text.starts_with('#') ? 1 : 0);
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, rgb, 16);
-  if (error != std::errc() || end != last || last - first != 6)
-    throw std::invalid_argument("colour \"" + text + "\" is not #RRGGBB");
-  return Color::Hex(rgb);
-}
 
 // Shared tunables of every car template (CarTemplates/Common).
 struct Common {
