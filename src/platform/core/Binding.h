@@ -91,7 +91,7 @@ class BindingListBase {
  public:
   using Id = uint64_t;
   virtual ~BindingListBase() = default;
-  virtual void Remove(Id id) = 0;
+  virtual void Release(Id id) = 0;
 };
 
 // The binding store shared by events and widget actions: delegates called in the order added.
@@ -113,7 +113,7 @@ class BindingList : public BindingListBase {
     return id;
   }
 
-  void Remove(Id id) override {
+  void Remove(Id id) {
     if (!m_bindings) return;
     for (size_t i = m_bindings->size(); i-- > 0;)
       if ((*m_bindings)[i].id == id) return EraseAt(i);
@@ -134,6 +134,8 @@ class BindingList : public BindingListBase {
     const std::shared_ptr<const List> snapshot = m_bindings;
     for (const Binding& b : *snapshot) b.delegate(args...);
   }
+
+  void Release(Id id) final { Remove(id); }
 
   // A handle that expires with this list, for bindings held elsewhere (ScopedBindings).
   std::weak_ptr<BindingListBase> Lifetime() {
@@ -188,7 +190,7 @@ class ScopedBindings {
     std::vector<Held> held = std::move(m_held);
     m_held.clear();
     for (auto it = held.rbegin(); it != held.rend(); ++it)
-      if (const std::shared_ptr<BindingListBase> list = it->list.lock()) list->Remove(it->id);
+      if (const std::shared_ptr<BindingListBase> list = it->list.lock()) list->Release(it->id);
   }
   size_t size() const { return m_held.size(); }
 

@@ -21,7 +21,7 @@ class ActionList : public BindingList<Args...> {
   void Add(C* owner, void (C::*method)(Args...)) {
     List::Add(Delegate<Args...>(owner, method));
   }
-  void Remove(Id id) override { List::Remove(id); }
+  void Remove(Id id) { List::Remove(id); }
   template <typename C>
   void Remove(C* owner, void (C::*method)(Args...)) {
     List::Remove(Delegate<Args...>(owner, method));
