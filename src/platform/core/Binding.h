@@ -31,14 +31,17 @@ class Delegate {
     }
   }
 
-  Delegate(void (*function)(Args...)) : m_thunk(&CallFunction) {  // NOLINT: stands in for it
+  // NOLINTNEXTLINE(google-explicit-constructor): a function passes as a delegate
+  Delegate(void (*function)(Args...)) : m_thunk(&CallFunction) {
     std::memcpy(m_method.data(), &function, sizeof(function));
   }
 
-  // Any other callable (a lambda). Such a delegate equals only its own copies.
+  // Any other callable (a lambda). Such a delegate equals only its own copies. Implicit, so a
+  // lambda passes as a delegate; the constraint keeps it off copies and moves.
   template <typename F>
   requires(std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>)
-      Delegate(F&& callable)  // NOLINT(google-explicit-constructor): lambdas pass as delegates
+      // NOLINTNEXTLINE(google-explicit-constructor,bugprone-forwarding-reference-overload)
+      Delegate(F&& callable)
       : m_thunk(&CallCallable),
         m_callable(
             std::make_shared<const std::function<void(Args...)>>(std::forward<F>(callable))) {}
