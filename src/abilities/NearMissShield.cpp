@@ -8,11 +8,10 @@
 void NearMissShield::Awake() { m_Modifier = GetComponent<CarModifier>(); }
 
 void NearMissShield::OnEnable() {
-  RoundManager::onPlayerInvincible.Add(this, &NearMissShield::RoundManager_OnPlayerInvincible);
+  Listen(RoundManager::onPlayerInvincible, &NearMissShield::RoundManager_OnPlayerInvincible);
 }
 
 void NearMissShield::OnDisable() {
-  RoundManager::onPlayerInvincible.Remove(this, &NearMissShield::RoundManager_OnPlayerInvincible);
   m_up = false;  // its routines end with it
 }
 

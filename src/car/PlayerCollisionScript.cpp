@@ -21,13 +21,8 @@ void PlayerCollisionScript::Awake() {
 }
 
 void PlayerCollisionScript::OnEnable() {
-  NearMissShield::OnPlayerInvincible.Add(this,
-                                         &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
-}
-
-void PlayerCollisionScript::OnDisable() {
-  NearMissShield::OnPlayerInvincible.Remove(
-      this, &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
+  Listen(NearMissShield::OnPlayerInvincible,
+         &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision) {

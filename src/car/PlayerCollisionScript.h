@@ -12,7 +12,6 @@ class PlayerCollisionScript : public engine::ComponentOf<PlayerCollisionScript> 
  public:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
   void RemapReferences(const engine::RefRemap& remap) override;
