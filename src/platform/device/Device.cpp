@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "platform/device/Application.h"
 #include "platform/device/WallClock.h"
 
 namespace engine {
@@ -34,6 +35,11 @@ std::filesystem::path& DataPath() {
 
 // The folders are configuration and stay; a pinned wall clock is state of the run.
 const ProcessState::Reset kResetClock([] { WallClock::Unpin(); });
+// Requests to the program around the game (quit, pause) left unanswered by the last run.
+const ProcessState::Reset kResetRequests([] {
+  Application::TakeQuitRequest();
+  Application::TakePauseRequest();
+});
 }  // namespace
 
 const std::filesystem::path& Device::ConfigFolder() { return Ensure(ConfigPath()); }

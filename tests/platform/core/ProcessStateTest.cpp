@@ -8,9 +8,11 @@
 #include "EngineFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Time.h"
+#include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/device/WallClock.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/physics/BoxCollider.h"
 
 namespace {
@@ -49,6 +51,9 @@ TEST_F(ProcessStateTest, ASecondEngineStartsClean) {
   std::filesystem::remove(engine::Settings::FilePath());  // only the cache still has it
   engine::WallClock::Pin(LocalTime(2024, 3, 7, 12));
   engine::Random::Global().NextUInt();
+  engine::Application::Quit();
+  engine::InputBindings::BeginCapture(engine::InputAction::Fire,
+                                      engine::InputBindings::Device::Keyboard);
 
   RestartEngine();
 
@@ -62,5 +67,7 @@ TEST_F(ProcessStateTest, ASecondEngineStartsClean) {
   EXPECT_NE(engine::WallClock::Now(), LocalTime(2024, 3, 7, 12));
   EXPECT_EQ(engine::Random::Global().NextUInt(), firstRandom) << "the start-up seed";
   EXPECT_EQ(NextColliderId(), firstColliderId);
+  EXPECT_FALSE(engine::Application::TakeQuitRequest());
+  EXPECT_FALSE(engine::InputBindings::capture());
   EXPECT_EQ(engine::Device::ConfigFolder(), folder() / "config") << "configuration stays";
 }
