@@ -9,11 +9,10 @@
 void NearMissShield::Awake() { m_Modifier = GetComponent<CarModifier>(); }
 
 void NearMissShield::OnEnable() {
-  RoundEvents::onPlayerInvincible.Add(this, &NearMissShield::RoundManager_OnPlayerInvincible);
+  Listen(RoundEvents::onPlayerInvincible, &NearMissShield::RoundManager_OnPlayerInvincible);
 }
 
 void NearMissShield::OnDisable() {
-  RoundEvents::onPlayerInvincible.Remove(this, &NearMissShield::RoundManager_OnPlayerInvincible);
   m_up = false;  // its routines end with it
 }
 

@@ -40,15 +40,12 @@ struct RoundCounters {
   void CopDestroyed(engine::GameObject*) { ++copsDestroyed; }
   void Death() { dead = true; }
 
+  engine::ScopedBindings bindings;
+
   RoundCounters() {
-    CopCarScript::onPlayerNearMiss.Add(this, &RoundCounters::NearMiss);
-    CopCarScript::onCopDestroyed.Add(this, &RoundCounters::CopDestroyed);
-    Health::onPlayerDeath.Add(this, &RoundCounters::Death);
-  }
-  ~RoundCounters() {
-    CopCarScript::onPlayerNearMiss.Remove(this, &RoundCounters::NearMiss);
-    CopCarScript::onCopDestroyed.Remove(this, &RoundCounters::CopDestroyed);
-    Health::onPlayerDeath.Remove(this, &RoundCounters::Death);
+    bindings.Add(CopCarScript::onPlayerNearMiss, this, &RoundCounters::NearMiss);
+    bindings.Add(CopCarScript::onCopDestroyed, this, &RoundCounters::CopDestroyed);
+    bindings.Add(Health::onPlayerDeath, this, &RoundCounters::Death);
   }
 };
 

@@ -19,9 +19,15 @@ class EventManager : public engine::ComponentOf<EventManager> {
   // The registry of the loaded scene; logs an error and yields nothing when there is none.
   static EventManager* instance();
 
+  // The named event of the scene's registry, made on first use; null (and logged) without one.
+  // Components bind to it with Listen.
+  static engine::Event<>* Named(const std::string& eventName) {
+    EventManager* manager = instance();
+    return manager ? &manager->m_events[eventName] : nullptr;
+  }
   template <typename C>
   static void StartListening(const std::string& eventName, C* owner, void (C::*listener)()) {
-    if (EventManager* manager = instance()) manager->m_events[eventName].Add(owner, listener);
+    if (engine::Event<>* event = Named(eventName)) event->Add(owner, listener);
   }
   template <typename C>
   static void StopListening(const std::string& eventName, C* owner, void (C::*listener)()) {

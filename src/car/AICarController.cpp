@@ -14,13 +14,10 @@ void AICarController::DescribeFields(engine::FieldTable& fields) {
 }
 
 void AICarController::OnEnable() {
-  EventManager::StartListening(INVISIBLE_EVENT, this, &AICarController::OnPlayerInvisible);
-  EventManager::StartListening(VISIBLE_EVENT, this, &AICarController::OnPlayerVisible);
-}
-
-void AICarController::OnDisable() {
-  EventManager::StopListening(INVISIBLE_EVENT, this, &AICarController::OnPlayerInvisible);
-  EventManager::StopListening(VISIBLE_EVENT, this, &AICarController::OnPlayerVisible);
+  if (engine::Event<>* invisible = EventManager::Named(INVISIBLE_EVENT))
+    Listen(*invisible, &AICarController::OnPlayerInvisible);
+  if (engine::Event<>* visible = EventManager::Named(VISIBLE_EVENT))
+    Listen(*visible, &AICarController::OnPlayerVisible);
 }
 
 void AICarController::Start() {

@@ -13,7 +13,6 @@ class AICarController : public engine::ComponentOf<AICarController, CarControlle
   static constexpr const char* VISIBLE_EVENT = "PlayerVisible";
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Steer() override;
 

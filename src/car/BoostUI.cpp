@@ -12,16 +12,10 @@ void BoostUI::DescribeFields(engine::FieldTable& fields) {
 
 void BoostUI::Start() {
   m_NumOfBoosts = 3;
-  CarMovement::onBoostUpdate.Add(this, &BoostUI::OnBoostUpdate);
-  m_Listening = true;
+  ListenUntilDestroyed(CarMovement::onBoostUpdate, &BoostUI::OnBoostUpdate);
   boostIcons.clear();
   for (engine::Image* icon : GetComponentsInChildren<engine::Image>()) boostIcons.push_back(icon);
   Recolor();
-}
-
-void BoostUI::OnDestroy() {
-  if (m_Listening) CarMovement::onBoostUpdate.Remove(this, &BoostUI::OnBoostUpdate);
-  m_Listening = false;
 }
 
 void BoostUI::OnBoostUpdate(int boosts) {

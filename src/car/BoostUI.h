@@ -14,7 +14,6 @@ class BoostUI : public engine::ComponentOf<BoostUI> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
-  void OnDestroy() override;
 
   void OnBoostUpdate(int boosts);
 
@@ -26,5 +25,4 @@ class BoostUI : public engine::ComponentOf<BoostUI> {
 
   std::vector<engine::Ref<engine::Image>> boostIcons;
   int m_NumOfBoosts = 0;
-  bool m_Listening = false;
 };

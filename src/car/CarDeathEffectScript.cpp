@@ -19,11 +19,7 @@ void CarDeathEffectScript::DescribeFields(engine::FieldTable& fields) {
 }
 
 void CarDeathEffectScript::OnEnable() {
-  Health::onPlayerDeath.Add(this, &CarDeathEffectScript::Health_OnPlayerDeath);
-}
-
-void CarDeathEffectScript::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &CarDeathEffectScript::Health_OnPlayerDeath);
+  Listen(Health::onPlayerDeath, &CarDeathEffectScript::Health_OnPlayerDeath);
 }
 
 void CarDeathEffectScript::Start() {

@@ -18,7 +18,6 @@ class CarDeathEffectScript : public engine::ComponentOf<CarDeathEffectScript> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
 

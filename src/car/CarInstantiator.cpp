@@ -19,11 +19,7 @@ void CarInstantiator::Awake() {
 }
 
 void CarInstantiator::OnEnable() {
-  RoundEvents::onInstantiatePlayer.Add(this, &CarInstantiator::InstantiatePlayer);
-}
-
-void CarInstantiator::OnDisable() {
-  RoundEvents::onInstantiatePlayer.Remove(this, &CarInstantiator::InstantiatePlayer);
+  Listen(RoundEvents::onInstantiatePlayer, &CarInstantiator::InstantiatePlayer);
 }
 
 void CarInstantiator::Start() {

@@ -17,7 +17,6 @@ class CarInstantiator : public engine::ComponentOf<CarInstantiator> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   // Spawns a copy of the item's template under this object; null when it has no template.

@@ -10,7 +10,7 @@
 
 namespace engine {
 class BoxCollider;
-class PhysicMaterial;
+struct PhysicMaterial;
 class Rigidbody;
 }  // namespace engine
 

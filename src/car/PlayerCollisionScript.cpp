@@ -19,19 +19,13 @@ void PlayerCollisionScript::DescribeFields(engine::FieldTable& fields) {
   fields.Add("playerInvincible", &PlayerCollisionScript::playerInvincible);
 }
 
-
 void PlayerCollisionScript::Awake() {
   if (!carMovement) carMovement = GetComponent<CarMovement>();
 }
 
 void PlayerCollisionScript::OnEnable() {
-  AbilityEvents::OnPlayerInvincible.Add(this,
-                                        &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
-}
-
-void PlayerCollisionScript::OnDisable() {
-  AbilityEvents::OnPlayerInvincible.Remove(
-      this, &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
+  Listen(AbilityEvents::OnPlayerInvincible,
+         &PlayerCollisionScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision) {

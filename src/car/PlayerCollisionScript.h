@@ -13,7 +13,6 @@ class PlayerCollisionScript : public engine::ComponentOf<PlayerCollisionScript> 
   static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
 

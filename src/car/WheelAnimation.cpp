@@ -21,11 +21,7 @@ void WheelAnimation::Start() {
   rgb = GetComponent<engine::Rigidbody>();
 }
 
-void WheelAnimation::OnEnable() { Health::onPlayerDeath.Add(this, &WheelAnimation::OnPlayerDeath); }
-
-void WheelAnimation::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &WheelAnimation::OnPlayerDeath);
-}
+void WheelAnimation::OnEnable() { Listen(Health::onPlayerDeath, &WheelAnimation::OnPlayerDeath); }
 
 void WheelAnimation::Update() {
   if (playerDead) return;

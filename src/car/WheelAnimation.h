@@ -16,7 +16,6 @@ class WheelAnimation : public engine::ComponentOf<WheelAnimation> {
   static void DescribeFields(engine::FieldTable& fields);
   void Start() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
   void OnPlayerDeath() { playerDead = true; }

@@ -19,6 +19,7 @@
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
 #include "content/ComponentRegistry.h"
+#include "content/ContentHelpers.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefabs.h"

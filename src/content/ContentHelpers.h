@@ -12,7 +12,9 @@
 // Small builders shared by the scene and template code.
 namespace content {
 
-engine::Color ReadColor(const nlohmann::json& j);  // "#RRGGBB" or [r, g, b, a]
+// "#RRGGBB" (the "#" may be left out) or [r, g, b] or [r, g, b, a]; anything else throws
+// std::invalid_argument or a JSON error.
+engine::Color ReadColor(const nlohmann::json& j);
 engine::Vec3 ReadVec3(const nlohmann::json& j);
 
 // A child with a mesh of `size` at `position` (local).

@@ -24,6 +24,13 @@ void DataManager::DescribeFields(engine::FieldTable& fields) {
   fields.Add("SignInTimeOut", &DataManager::SignInTimeOut);
 }
 
+const engine::ProcessState::Reset DataManager::s_resetStatics([] {
+  fullFilePath.clear();
+  dailyChallengeFilePath.clear();
+  s_garageCars = nullptr;
+  s_abilityItems = nullptr;
+});
+
 namespace {
 
 // The record in a save file, or nothing; a file that does not decode is moved aside.

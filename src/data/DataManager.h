@@ -9,6 +9,7 @@
 #include "data/DailyChallengeData.h"
 #include "data/GameData.h"
 #include "platform/core/Event.h"
+#include "platform/core/ProcessState.h"
 #include "platform/online/HostedDatabase.h"
 
 struct CarItem;
@@ -106,6 +107,7 @@ class DataManager : public base::Service<DataManager> {
 
   static inline const std::vector<CarItem*>* s_garageCars = nullptr;
   static inline const std::vector<SpecialAbilityItem*>* s_abilityItems = nullptr;
+  static const engine::ProcessState::Reset s_resetStatics;
 
   bool m_awaitingSignIn = false;
   float m_signInWaited = 0.0f;

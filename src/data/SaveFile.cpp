@@ -14,12 +14,20 @@
 #include "data/JsonFields.h"
 #include "data/MyCrypto.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/device/Files.h"
 #include "platform/device/WallClock.h"
 
 namespace savefile {
 
 namespace {
+// What this process wrote last to each file: a current file equal to it is known to be good
+// without decrypting it again. Saves run on the main thread only.
+std::map<std::filesystem::path, std::string>& LastWritten() {
+  static std::map<std::filesystem::path, std::string> written;
+  return written;
+}
+const engine::ProcessState::Reset kResetLastWritten([] { LastWritten().clear(); });
 
 // True when the file holds a record this installation can read back.
 bool Decodes(const std::string& cipherText) {
@@ -90,9 +98,7 @@ std::optional<std::string> ReadPlainText(const std::filesystem::path& file,
 }
 
 void Write(const std::filesystem::path& file, std::string_view json) {
-  // What this process wrote last to each file: a current file equal to it is known to be good
-  // without decrypting it again. Saves run on the main thread only.
-  static std::map<std::filesystem::path, std::string> lastWritten;
+  std::map<std::filesystem::path, std::string>& lastWritten = LastWritten();
   const std::string cipherText = Encode(json);
   if (const auto current = engine::ReadWholeFile(file);
       current && !current->empty() && (lastWritten[file] == *current || Decodes(*current)))

@@ -30,13 +30,8 @@ void GameController::Awake() {
 }
 
 void GameController::OnEnable() {
-  Health::onPlayerDeath.Add(this, &GameController::RoundOver);
-  engine::Application::quitting.Add(this, &GameController::OnApplicationQuit);
-}
-
-void GameController::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &GameController::RoundOver);
-  engine::Application::quitting.Remove(this, &GameController::OnApplicationQuit);
+  Listen(Health::onPlayerDeath, &GameController::RoundOver);
+  Listen(engine::Application::quitting, &GameController::OnApplicationQuit);
 }
 
 void GameController::OnApplicationQuit() {
@@ -163,9 +158,8 @@ engine::Routine GameController::GameOverSequence(int score, float wait) {
   PlayerDataManager::TrySaveHighScoreOnline(score);
   RoundEvents::onAfterGameOverDelay.Raise();
   if (PopupPanel* panel = PopupPanel::instance())
-    panel->Choice(
-        score, RoundData::numCoins, RoundData::numGems, [this] { Restart2(); },
-        [this] { GoMainMenu(); });
+    panel->Choice(score, RoundData::numCoins, RoundData::numGems, {this, &GameController::Restart2},
+                  {this, &GameController::GoMainMenu});
 }
 
 void GameController::Restart2() {

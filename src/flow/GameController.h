@@ -27,7 +27,6 @@ class GameController : public base::FirstWins<GameController>, public RoundStatu
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
 

@@ -15,13 +15,8 @@ void SceneController::LoadScene(const std::string& scene) {
 }
 
 void SceneController::OnEnable() {
-  DataManager::OnDataLoaded.Add(this, &SceneController::OnDataLoaded);
-  VideoScript::OnVideoFinished.Add(this, &SceneController::OnVideoFinished);
-}
-
-void SceneController::OnDisable() {
-  DataManager::OnDataLoaded.Remove(this, &SceneController::OnDataLoaded);
-  VideoScript::OnVideoFinished.Remove(this, &SceneController::OnVideoFinished);
+  Listen(DataManager::OnDataLoaded, &SceneController::OnDataLoaded);
+  Listen(VideoScript::OnVideoFinished, &SceneController::OnVideoFinished);
 }
 
 void SceneController::OnVideoFinished() {

@@ -19,7 +19,6 @@ class SceneController : public engine::ComponentOf<SceneController> {
   void LoadSceneFromBtn(const std::string& scene) { LoadScene(scene); }
 
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnDataLoaded();

@@ -16,13 +16,7 @@ void TermsOfService::SetTermsOfServiceAccepted(bool accepted) {
 }
 
 void TermsOfService::OnEnable() {
-  TermsOfServicePopup::OnAcceptedTermsOfService.Add(this,
-                                                    &TermsOfService::OnAcceptedTermsOfService);
-}
-
-void TermsOfService::OnDisable() {
-  TermsOfServicePopup::OnAcceptedTermsOfService.Remove(this,
-                                                       &TermsOfService::OnAcceptedTermsOfService);
+  Listen(TermsOfServicePopup::OnAcceptedTermsOfService, &TermsOfService::OnAcceptedTermsOfService);
 }
 
 void TermsOfService::Start() {

@@ -17,7 +17,6 @@ class TermsOfService : public engine::ComponentOf<TermsOfService> {
 
   void Start() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnAcceptedTermsOfService();

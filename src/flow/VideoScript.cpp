@@ -9,12 +9,7 @@ void VideoScript::Awake() { videoPlayer = GetComponent<engine::VideoPlayer>(); }
 
 void VideoScript::OnEnable() {
   if (engine::VideoPlayer* player = videoPlayer.Get())
-    player->loopPointReached.Add(this, &VideoScript::EndReached);
-}
-
-void VideoScript::OnDisable() {
-  if (engine::VideoPlayer* player = videoPlayer.Get())
-    player->loopPointReached.Remove(this, &VideoScript::EndReached);
+    Listen(player->loopPointReached, &VideoScript::EndReached);
 }
 
 void VideoScript::EndReached(engine::VideoPlayer& player) {

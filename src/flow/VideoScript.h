@@ -14,7 +14,6 @@ class VideoScript : public engine::ComponentOf<VideoScript> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void EndReached(engine::VideoPlayer& player);

@@ -33,15 +33,9 @@ engine::GameObject& Owner(engine::Collider& collider) {
 }  // namespace
 
 void CoinScript::OnEnable() {
-  RoundEvents::restartRound.Add(this, &CoinScript::Delete);
-  RoundEvents::onMainMenu.Add(this, &CoinScript::Delete);
-  RoundEvents::startGame.Add(this, &CoinScript::Delete);
-}
-
-void CoinScript::OnDisable() {
-  RoundEvents::restartRound.Remove(this, &CoinScript::Delete);
-  RoundEvents::onMainMenu.Remove(this, &CoinScript::Delete);
-  RoundEvents::startGame.Remove(this, &CoinScript::Delete);
+  Listen(RoundEvents::restartRound, &CoinScript::Delete);
+  Listen(RoundEvents::onMainMenu, &CoinScript::Delete);
+  Listen(RoundEvents::startGame, &CoinScript::Delete);
 }
 
 void CoinScript::Start() {

@@ -15,7 +15,6 @@ class CoinScript : public engine::ComponentOf<CoinScript> {
   static inline engine::Event<int, bool> onPickup;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;

@@ -60,13 +60,8 @@ void ArenaManager::Awake() {
 }
 
 void ArenaManager::OnEnable() {
-  RoundEvents::restartRound.Add(this, &ArenaManager::ResetArena);
-  CarInstantiator::onCarInstantiated.Add(this, &ArenaManager::CarInstantiator_CarInstantiated);
-}
-
-void ArenaManager::OnDisable() {
-  RoundEvents::restartRound.Remove(this, &ArenaManager::ResetArena);
-  CarInstantiator::onCarInstantiated.Remove(this, &ArenaManager::CarInstantiator_CarInstantiated);
+  Listen(RoundEvents::restartRound, &ArenaManager::ResetArena);
+  Listen(CarInstantiator::onCarInstantiated, &ArenaManager::CarInstantiator_CarInstantiated);
 }
 
 void ArenaManager::SetPlayerArenaBlockPosition(int cell) {

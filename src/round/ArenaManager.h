@@ -23,7 +23,6 @@ class ArenaManager : public engine::ComponentOf<ArenaManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
   int PlayerArenaBlockPosition() const { return m_PlayerArenaBlockPosition; }

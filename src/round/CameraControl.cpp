@@ -21,54 +21,12 @@ void CameraControl::DescribeFields(engine::FieldTable& fields) {
   fields.Add("m_Camera", &CameraControl::m_Camera);
 }
 
-namespace {
-// Critically damped smoothing towards a target (the usual game-maths smooth-damp), no speed cap.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * dt;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - target;
-  const float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * decay;
-  float output = target + (change + temp) * decay;
-  if ((target - current > 0.0f) == (output > target)) {
-    output = target;
-    velocity = 0.0f;
-  }
-  return output;
-}
-
-engine::Vec3 SmoothDamp(const engine::Vec3& current, const engine::Vec3& target,
-                        engine::Vec3& velocity, float smoothTime, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * dt;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const engine::Vec3 change = current - target;
-  const engine::Vec3 temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * decay;
-  engine::Vec3 output = target + (change + temp) * decay;
-  if (glm::dot(target - current, output - target) > 0.0f) {
-    output = target;
-    velocity = engine::Vec3(0.0f);
-  }
-  return output;
-}
-}  // namespace
-
 void CameraControl::Awake() { m_Camera = GetComponentInChildren<engine::Camera>(true); }
 
 void CameraControl::OnEnable() {
-  Health::onPlayerDeath.Add(this, &CameraControl::Health_OnPlayerDeath);
-  Health::onPlayerDestroy.Add(this, &CameraControl::Health_OnPlayerDestroy);
-  CarInstantiator::onCarInstantiated.Add(this, &CameraControl::CarInstantiator_CarInstantiated);
-}
-
-void CameraControl::OnDisable() {
-  Health::onPlayerDeath.Remove(this, &CameraControl::Health_OnPlayerDeath);
-  Health::onPlayerDestroy.Remove(this, &CameraControl::Health_OnPlayerDestroy);
-  CarInstantiator::onCarInstantiated.Remove(this, &CameraControl::CarInstantiator_CarInstantiated);
+  Listen(Health::onPlayerDeath, &CameraControl::Health_OnPlayerDeath);
+  Listen(Health::onPlayerDestroy, &CameraControl::Health_OnPlayerDestroy);
+  Listen(CarInstantiator::onCarInstantiated, &CameraControl::CarInstantiator_CarInstantiated);
 }
 
 void CameraControl::OnMessage(std::string_view name, const std::any& argument) {
@@ -159,14 +117,14 @@ void CameraControl::Move(float dt) {
     transform().SetPosition(engine::Vec3(0.0f));
     return;
   }
-  transform().SetPosition(
-      SmoothDamp(transform().position(), m_DesiredPosition, m_MoveVelocity, m_DampTime, dt));
+  transform().SetPosition(engine::SmoothDamp(transform().position(), m_DesiredPosition,
+                                             m_MoveVelocity, m_DampTime, dt));
 }
 
 void CameraControl::Zoom(float dt) {
   if (!m_Camera) return;
-  m_Camera->orthographicSize =
-      SmoothDamp(m_Camera->orthographicSize, FindRequiredSize(), m_ZoomSpeed, m_DampTime, dt);
+  m_Camera->orthographicSize = engine::SmoothDamp(m_Camera->orthographicSize, FindRequiredSize(),
+                                                  m_ZoomSpeed, m_DampTime, dt);
 }
 
 void CameraControl::FixedUpdate() {

@@ -17,7 +17,6 @@ class CameraControl : public engine::ComponentOf<CameraControl> {
   static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void FixedUpdate() override;
   // The car spawner and the coins reach the rig by the messages "AddPlayer", "AddTarget" and
   // "RemoveTarget" with the object's transform.

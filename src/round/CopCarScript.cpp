@@ -44,12 +44,8 @@ void CopCarScript::Awake() {
 // A police car that arrives while the shield is up treats the car as shielded too, not only
 // those that heard the shield go up.
 void CopCarScript::OnEnable() {
-  AbilityEvents::OnPlayerInvincible.Add(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
+  Listen(AbilityEvents::OnPlayerInvincible, &CopCarScript::SpecialAbility_OnPlayerInvincible);
   playerInvincible = NearMissShield::IsUpOnCarInPlay();
-}
-
-void CopCarScript::OnDisable() {
-  AbilityEvents::OnPlayerInvincible.Remove(this, &CopCarScript::SpecialAbility_OnPlayerInvincible);
 }
 
 void CopCarScript::Start() {

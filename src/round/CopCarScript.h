@@ -26,7 +26,6 @@ class CopCarScript : public engine::ComponentOf<CopCarScript> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const engine::Collision& collision) override;

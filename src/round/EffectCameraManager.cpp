@@ -15,15 +15,8 @@ void EffectCameraManager::Awake() {
 }
 
 void EffectCameraManager::OnEnable() {
-  CarInstantiator::onCarInstantiated.Add(this,
-                                         &EffectCameraManager::CarInstantiator_CarInstantiated);
-  Health::onPlayerDestroy.Add(this, &EffectCameraManager::Health_OnPlayerDestroy);
-}
-
-void EffectCameraManager::OnDisable() {
-  CarInstantiator::onCarInstantiated.Remove(this,
-                                            &EffectCameraManager::CarInstantiator_CarInstantiated);
-  Health::onPlayerDestroy.Remove(this, &EffectCameraManager::Health_OnPlayerDestroy);
+  Listen(CarInstantiator::onCarInstantiated, &EffectCameraManager::CarInstantiator_CarInstantiated);
+  Listen(Health::onPlayerDestroy, &EffectCameraManager::Health_OnPlayerDestroy);
 }
 
 void EffectCameraManager::CarInstantiator_CarInstantiated(engine::GameObject* car) {

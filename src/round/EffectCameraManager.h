@@ -10,7 +10,6 @@ class EffectCameraManager : public engine::ComponentOf<EffectCameraManager> {
   static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
   void CarInstantiator_CarInstantiated(engine::GameObject* car);
   void Health_OnPlayerDestroy();

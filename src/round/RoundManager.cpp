@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
 #include "round/RoundData.h"
@@ -39,6 +40,11 @@ void RoundManager::DescribeFields(engine::FieldTable& fields) {
 }
 
 namespace {
+const engine::ProcessState::Reset kResetRoundData([] {
+  RoundData::numCoins = 0;
+  RoundData::numGems = 0;
+});
+
 const engine::Vec3 kUp(0, 1, 0);
 
 // Police cars in play: those tagged "Cop" that are not already on their way out this frame.
@@ -74,36 +80,19 @@ float RoundManager::MinimumCopsFor(double d, float current) {
 }
 
 void RoundManager::OnEnable() {
-  CopCarScript::onPlayerNearMiss.Add(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
-  CopCarScript::onCopDestroyed.Add(this, &RoundManager::CpCarScript_OnCopDestroyed);
-  Health::onPlayerDeath.Add(this, &RoundManager::Health_OnPlayerDeath);
-  RoundEvents::startGame.Add(this, &RoundManager::StartGame);
-  RoundEvents::restartRound.Add(this, &RoundManager::ResetRound);
-  RoundEvents::onMainMenu.Add(this, &RoundManager::onMainMenu);
-  RoundEvents::onGoToGarageFromGame.Add(this, &RoundManager::GameController_onGoToGarageFromGame);
-  RoundEvents::OnContinueRound.Add(this, &RoundManager::ContinueRound);
-  RoundEvents::onGameOver.Add(this, &RoundManager::GameController_OnGameOver);
-  CarInstantiator::onCarInstantiated.Add(this, &RoundManager::CarInstantiator_CarInstantiated);
-  CoinScript::onPickup.Add(this, &RoundManager::CoinScript_OnPickup);
-  PackageScript::stageCompleted.Add(this, &RoundManager::PackageScript_OnStageCompleted);
-  AbilityEvents::OnPlayerInvincible.Add(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
-}
-
-void RoundManager::OnDisable() {
-  CopCarScript::onPlayerNearMiss.Remove(this, &RoundManager::CopCarScript_OnPlayerNearMiss);
-  CopCarScript::onCopDestroyed.Remove(this, &RoundManager::CpCarScript_OnCopDestroyed);
-  Health::onPlayerDeath.Remove(this, &RoundManager::Health_OnPlayerDeath);
-  RoundEvents::startGame.Remove(this, &RoundManager::StartGame);
-  RoundEvents::restartRound.Remove(this, &RoundManager::ResetRound);
-  RoundEvents::onMainMenu.Remove(this, &RoundManager::onMainMenu);
-  RoundEvents::onGoToGarageFromGame.Remove(this,
-                                           &RoundManager::GameController_onGoToGarageFromGame);
-  RoundEvents::OnContinueRound.Remove(this, &RoundManager::ContinueRound);
-  RoundEvents::onGameOver.Remove(this, &RoundManager::GameController_OnGameOver);
-  CarInstantiator::onCarInstantiated.Remove(this, &RoundManager::CarInstantiator_CarInstantiated);
-  CoinScript::onPickup.Remove(this, &RoundManager::CoinScript_OnPickup);
-  PackageScript::stageCompleted.Remove(this, &RoundManager::PackageScript_OnStageCompleted);
-  AbilityEvents::OnPlayerInvincible.Remove(this, &RoundManager::SpecialAbility_OnPlayerInvincible);
+  Listen(CopCarScript::onPlayerNearMiss, &RoundManager::CopCarScript_OnPlayerNearMiss);
+  Listen(CopCarScript::onCopDestroyed, &RoundManager::CpCarScript_OnCopDestroyed);
+  Listen(Health::onPlayerDeath, &RoundManager::Health_OnPlayerDeath);
+  Listen(RoundEvents::startGame, &RoundManager::StartGame);
+  Listen(RoundEvents::restartRound, &RoundManager::ResetRound);
+  Listen(RoundEvents::onMainMenu, &RoundManager::onMainMenu);
+  Listen(RoundEvents::onGoToGarageFromGame, &RoundManager::GameController_onGoToGarageFromGame);
+  Listen(RoundEvents::OnContinueRound, &RoundManager::ContinueRound);
+  Listen(RoundEvents::onGameOver, &RoundManager::GameController_OnGameOver);
+  Listen(CarInstantiator::onCarInstantiated, &RoundManager::CarInstantiator_CarInstantiated);
+  Listen(CoinScript::onPickup, &RoundManager::CoinScript_OnPickup);
+  Listen(PackageScript::stageCompleted, &RoundManager::PackageScript_OnStageCompleted);
+  Listen(AbilityEvents::OnPlayerInvincible, &RoundManager::SpecialAbility_OnPlayerInvincible);
 }
 
 bool RoundManager::FindPlayer() {
@@ -364,8 +353,8 @@ void RoundManager::SpawnPackage() {
 void RoundManager::PackageScript_OnStageCompleted() {
   engine::Time::timeScale = 0;
   if (PopupStage* popup = PopupStage::instance())
-    popup->Choice(
-        RoundStatus::Score(), 0, [this] { CashOut(); }, [this] { NextStage(); });
+    popup->Choice(RoundStatus::Score(), 0, {this, &RoundManager::CashOut},
+                  {this, &RoundManager::NextStage});
 }
 
 void RoundManager::NextStage() {

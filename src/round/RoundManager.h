@@ -32,7 +32,6 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   RoundManager();
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
 

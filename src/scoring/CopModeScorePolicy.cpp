@@ -24,33 +24,19 @@ int CopModeScorePolicy::FactorFor(float timePlayed, const std::vector<float>& st
 }
 
 void CopModeScorePolicy::OnEnable() {
-  RoundEvents::startGame.Add(this, &CopModeScorePolicy::ResetRound);
-  RoundEvents::restartRound.Add(this, &CopModeScorePolicy::ResetRound);
-  RoundEvents::onMainMenu.Add(this, &CopModeScorePolicy::ResetRound);
-  RoundEvents::OnContinueRound.Add(this, &CopModeScorePolicy::Continue);
-}
-
-void CopModeScorePolicy::OnDisable() {
-  RoundEvents::startGame.Remove(this, &CopModeScorePolicy::ResetRound);
-  RoundEvents::restartRound.Remove(this, &CopModeScorePolicy::ResetRound);
-  RoundEvents::onMainMenu.Remove(this, &CopModeScorePolicy::ResetRound);
-  RoundEvents::OnContinueRound.Remove(this, &CopModeScorePolicy::Continue);
+  Listen(RoundEvents::startGame, &CopModeScorePolicy::ResetRound);
+  Listen(RoundEvents::restartRound, &CopModeScorePolicy::ResetRound);
+  Listen(RoundEvents::onMainMenu, &CopModeScorePolicy::ResetRound);
+  Listen(RoundEvents::OnContinueRound, &CopModeScorePolicy::Continue);
 }
 
 // These two stay bound from the start for the component's whole life.
 void CopModeScorePolicy::Start() {
-  Health::onPlayerDeath.Add(this, &CopModeScorePolicy::OnPlayerDeath);
-  CopCarScript::onPlayerNearMiss.Add(this, &CopModeScorePolicy::OnPlayerNearMiss);
-  m_StartSubscribed = true;
+  ListenUntilDestroyed(Health::onPlayerDeath, &CopModeScorePolicy::OnPlayerDeath);
+  ListenUntilDestroyed(CopCarScript::onPlayerNearMiss, &CopModeScorePolicy::OnPlayerNearMiss);
   playerIsAlive = true;
   timePlayed = 0.0f;
   updateScoreTimer = 0.0f;
-}
-
-void CopModeScorePolicy::OnDestroy() {
-  if (!m_StartSubscribed) return;
-  Health::onPlayerDeath.Remove(this, &CopModeScorePolicy::OnPlayerDeath);
-  CopCarScript::onPlayerNearMiss.Remove(this, &CopModeScorePolicy::OnPlayerNearMiss);
 }
 
 void CopModeScorePolicy::SetScoreFactor(int factor) {

@@ -16,9 +16,7 @@ class CopModeScorePolicy : public engine::ComponentOf<CopModeScorePolicy> {
   static int FactorFor(float timePlayed, const std::vector<float>& stepTimes);
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
-  void OnDestroy() override;
   void Update() override;
 
   int ScoreFactor() const { return scoreFactor; }
@@ -41,5 +39,4 @@ class CopModeScorePolicy : public engine::ComponentOf<CopModeScorePolicy> {
   void OnPlayerNearMiss();
 
   int scoreFactor = 1;
-  bool m_StartSubscribed = false;
 };

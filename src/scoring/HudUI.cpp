@@ -20,25 +20,13 @@ void Write(engine::Ref<engine::Text>& label, int value) {
 }  // namespace
 
 void HudUI::OnEnable() {
-  PlayerDataManager::onCurrencyChangedEvent.Add(this, &HudUI::PlayerDataManager_OnCurrencyChanged);
-  PlayerDataManager::onPremiumCurrencyChangedEvent.Add(
-      this, &HudUI::PlayerDataManager_OnPremiumCurrencyChanged);
-  PlayerDataManager::onHighscoreChangedEvent.Add(this,
-                                                 &HudUI::PlayerDataManager_OnHighscoreChanged);
-  PlayerDataManager::onNickNameChanged.Add(this, &HudUI::PlayerDataManager_OnNickNameChanged);
-  RoundEvents::onAfterGameOverDelay.Add(this, &HudUI::GameController_OnAfterGameOverDelay);
+  Listen(PlayerDataManager::onCurrencyChangedEvent, &HudUI::PlayerDataManager_OnCurrencyChanged);
+  Listen(PlayerDataManager::onPremiumCurrencyChangedEvent,
+         &HudUI::PlayerDataManager_OnPremiumCurrencyChanged);
+  Listen(PlayerDataManager::onHighscoreChangedEvent, &HudUI::PlayerDataManager_OnHighscoreChanged);
+  Listen(PlayerDataManager::onNickNameChanged, &HudUI::PlayerDataManager_OnNickNameChanged);
+  Listen(RoundEvents::onAfterGameOverDelay, &HudUI::GameController_OnAfterGameOverDelay);
   ShowAll();
-}
-
-void HudUI::OnDisable() {
-  PlayerDataManager::onCurrencyChangedEvent.Remove(this,
-                                                   &HudUI::PlayerDataManager_OnCurrencyChanged);
-  PlayerDataManager::onPremiumCurrencyChangedEvent.Remove(
-      this, &HudUI::PlayerDataManager_OnPremiumCurrencyChanged);
-  PlayerDataManager::onHighscoreChangedEvent.Remove(this,
-                                                    &HudUI::PlayerDataManager_OnHighscoreChanged);
-  PlayerDataManager::onNickNameChanged.Remove(this, &HudUI::PlayerDataManager_OnNickNameChanged);
-  RoundEvents::onAfterGameOverDelay.Remove(this, &HudUI::GameController_OnAfterGameOverDelay);
 }
 
 void HudUI::Start() { ShowAll(); }

@@ -11,7 +11,6 @@ class HudUI : public engine::ComponentOf<HudUI> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void PlayerDataManager_OnCurrencyChanged(int value);

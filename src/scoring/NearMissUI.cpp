@@ -24,11 +24,7 @@ void NearMissUI::Awake() {
 }
 
 void NearMissUI::OnEnable() {
-  RoundManager::onNearMissUpdate.Add(this, &NearMissUI::RoundManager_OnNearMissUpdate);
-}
-
-void NearMissUI::OnDisable() {
-  RoundManager::onNearMissUpdate.Remove(this, &NearMissUI::RoundManager_OnNearMissUpdate);
+  Listen(RoundManager::onNearMissUpdate, &NearMissUI::RoundManager_OnNearMissUpdate);
 }
 
 void NearMissUI::Start() {

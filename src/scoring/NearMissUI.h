@@ -15,7 +15,6 @@ class NearMissUI : public engine::ComponentOf<NearMissUI> {
   static void DescribeFields(engine::FieldTable& fields);
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void RoundManager_OnNearMissUpdate(int n);

@@ -6,13 +6,8 @@
 #include "scoring/CopModeScorePolicy.h"
 
 void ScoreFactorUI::OnEnable() {
-  CopModeScorePolicy::OnScoreFactorChanged.Add(
-      this, &ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged);
-}
-
-void ScoreFactorUI::OnDisable() {
-  CopModeScorePolicy::OnScoreFactorChanged.Remove(
-      this, &ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged);
+  Listen(CopModeScorePolicy::OnScoreFactorChanged,
+         &ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged);
 }
 
 void ScoreFactorUI::CopModeScorePolicy_OnScoreFactorChanged(int factor) {

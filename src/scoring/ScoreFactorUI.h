@@ -6,7 +6,6 @@
 class ScoreFactorUI : public engine::ComponentOf<ScoreFactorUI> {
  public:
   void OnEnable() override;
-  void OnDisable() override;
   void CopModeScorePolicy_OnScoreFactorChanged(int factor);
 
  private:

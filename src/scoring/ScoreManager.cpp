@@ -3,7 +3,16 @@
 #include "base/RoundEvents.h"
 #include "car/Health.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "round/RoundManager.h"
+
+namespace {
+const engine::ProcessState::Reset kResetStatics([] {
+  ScoreManager::Score = 0;
+  ScoreManager::m_Multiplier = 1;
+  ScoreManager::canAddScore = true;
+});
+}  // namespace
 
 ScoreManager::ScoreManager() {
   Score = 0;
@@ -35,21 +44,12 @@ void ScoreManager::SetMultiplier(int m) {
 }
 
 void ScoreManager::OnEnable() {
-  RoundEvents::startGame.Add(this, &ScoreManager::ResetScore);
-  RoundEvents::restartRound.Add(this, &ScoreManager::ResetScore);
-  RoundEvents::onMainMenu.Add(this, &ScoreManager::ResetScore);
-  RoundEvents::OnContinueRound.Add(this, &ScoreManager::Continue);
-  RoundManager::onNearMissUpdate.Add(this, &ScoreManager::OnNearMissUpdate);
-  Health::onPlayerDeath.Add(this, &ScoreManager::OnPlayerDeath);
-}
-
-void ScoreManager::OnDisable() {
-  RoundEvents::startGame.Remove(this, &ScoreManager::ResetScore);
-  RoundEvents::restartRound.Remove(this, &ScoreManager::ResetScore);
-  RoundEvents::onMainMenu.Remove(this, &ScoreManager::ResetScore);
-  RoundEvents::OnContinueRound.Remove(this, &ScoreManager::Continue);
-  RoundManager::onNearMissUpdate.Remove(this, &ScoreManager::OnNearMissUpdate);
-  Health::onPlayerDeath.Remove(this, &ScoreManager::OnPlayerDeath);
+  Listen(RoundEvents::startGame, &ScoreManager::ResetScore);
+  Listen(RoundEvents::restartRound, &ScoreManager::ResetScore);
+  Listen(RoundEvents::onMainMenu, &ScoreManager::ResetScore);
+  Listen(RoundEvents::OnContinueRound, &ScoreManager::Continue);
+  Listen(RoundManager::onNearMissUpdate, &ScoreManager::OnNearMissUpdate);
+  Listen(Health::onPlayerDeath, &ScoreManager::OnPlayerDeath);
 }
 
 void ScoreManager::ResetScore() {

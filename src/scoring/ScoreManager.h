@@ -26,7 +26,6 @@ class ScoreManager : public engine::ComponentOf<ScoreManager> {
   static int GetScore() { return Score; }
 
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void ResetScore();

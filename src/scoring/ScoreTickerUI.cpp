@@ -7,12 +7,7 @@
 
 // Bound from its start for its whole life, so it keeps counting while hidden.
 void ScoreTickerUI::Start() {
-  ScoreManager::onAddScore.Add(this, &ScoreTickerUI::ScoreManager_OnAddScore);
-  m_Subscribed = true;
-}
-
-void ScoreTickerUI::OnDestroy() {
-  if (m_Subscribed) ScoreManager::onAddScore.Remove(this, &ScoreTickerUI::ScoreManager_OnAddScore);
+  ListenUntilDestroyed(ScoreManager::onAddScore, &ScoreTickerUI::ScoreManager_OnAddScore);
 }
 
 void ScoreTickerUI::ScoreManager_OnAddScore(int score) {

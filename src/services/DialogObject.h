@@ -1,13 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "platform/core/Binding.h"
 
 // What the modal dialog shows: a text and the actions of its buttons.
 struct DialogObject {
   std::string dialogText;
-  std::function<void()> confirmEvent;
-  std::function<void()> cancelEvent;
+  engine::Delegate<> confirmEvent;
+  engine::Delegate<> cancelEvent;
   std::string confirmText;
   std::string cancelText;
 };

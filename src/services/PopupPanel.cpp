@@ -21,7 +21,7 @@ void SetText(engine::Ref<engine::Text>& label, int value) {
 void SetColor(engine::Ref<engine::Text>& label, engine::Color color) {
   if (label) label->color = color;
 }
-void Bind(engine::Ref<engine::Button>& button, std::function<void()> action) {
+void Bind(engine::Ref<engine::Button>& button, engine::Delegate<> action) {
   if (!button) return;
   button->onClick.Clear();
   if (action) button->onClick.Add(std::move(action));
@@ -31,8 +31,8 @@ void Show(engine::Ref<engine::GameObject>& object, bool visible) {
 }
 }  // namespace
 
-void PopupPanel::Choice(int score, int coins, int gems, std::function<void()> replayEvent,
-                        std::function<void()> goToGarageEvent) {
+void PopupPanel::Choice(int score, int coins, int gems, engine::Delegate<> replayEvent,
+                        engine::Delegate<> goToGarageEvent) {
   coinsGathered = coins;
   gemsGathered = gems;
   Show(popupPanelObject, true);

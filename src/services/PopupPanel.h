@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "base/Accessors.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
@@ -15,8 +13,8 @@ class PopupPanel : public base::ScenePanel<PopupPanel> {
   static constexpr std::string_view kTypeName = "PopupPanel";
   static PopupPanel* instance() { return Instance(); }
 
-  void Choice(int score, int coins, int gems, std::function<void()> replayEvent,
-              std::function<void()> goToGarageEvent);
+  void Choice(int score, int coins, int gems, engine::Delegate<> replayEvent,
+              engine::Delegate<> goToGarageEvent);
   void HidePanel();
   void Reset();
   // The rewarded video's outcome: a watched one shows the doubled amounts and the used look.

@@ -11,8 +11,8 @@ void PopupStage::DescribeFields(engine::FieldTable& fields) {
   fields.Add("popupStagePanelObject", &PopupStage::popupStagePanelObject);
 }
 
-void PopupStage::Choice(int score, int totalCurrency, std::function<void()> eventA,
-                        std::function<void()> eventB) {
+void PopupStage::Choice(int score, int totalCurrency, engine::Delegate<> eventA,
+                        engine::Delegate<> eventB) {
   if (popupStagePanelObject) popupStagePanelObject->SetActive(true);
   for (auto [button, action] :
        {std::pair{button1, std::move(eventA)}, std::pair{button2, std::move(eventB)}}) {

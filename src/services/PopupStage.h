@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "base/Accessors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -13,8 +11,7 @@ class PopupStage : public base::ScenePanel<PopupStage> {
   static constexpr std::string_view kTypeName = "PopupStage";
   static PopupStage* instance() { return Instance(); }
 
-  void Choice(int score, int totalCurrency, std::function<void()> eventA,
-              std::function<void()> eventB);
+  void Choice(int score, int totalCurrency, engine::Delegate<> eventA, engine::Delegate<> eventB);
 
   engine::Ref<engine::Text> scoreText;
   engine::Ref<engine::Text> totalCurrencyText;

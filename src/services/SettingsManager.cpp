@@ -17,15 +17,9 @@ void SettingsManager::Awake() {
 }
 
 void SettingsManager::OnEnable() {
-  SettingsUI::OnMusicVolumeChanged.Add(this, &SettingsManager::MusicVolumeChangedInPanel);
-  SettingsUI::OnEffectsVolumeChanged.Add(this, &SettingsManager::EffectsVolumeChangedInPanel);
-  SettingsUI::OnVibrationsOnChanged.Add(this, &SettingsManager::VibrationsOnChangedInPanel);
-}
-
-void SettingsManager::OnDisable() {
-  SettingsUI::OnMusicVolumeChanged.Remove(this, &SettingsManager::MusicVolumeChangedInPanel);
-  SettingsUI::OnEffectsVolumeChanged.Remove(this, &SettingsManager::EffectsVolumeChangedInPanel);
-  SettingsUI::OnVibrationsOnChanged.Remove(this, &SettingsManager::VibrationsOnChangedInPanel);
+  Listen(SettingsUI::OnMusicVolumeChanged, &SettingsManager::MusicVolumeChangedInPanel);
+  Listen(SettingsUI::OnEffectsVolumeChanged, &SettingsManager::EffectsVolumeChangedInPanel);
+  Listen(SettingsUI::OnVibrationsOnChanged, &SettingsManager::VibrationsOnChangedInPanel);
 }
 
 float SettingsManager::MusicVolume() { return Instance() ? Instance()->m_MusicVolume : 1.0f; }

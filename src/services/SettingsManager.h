@@ -34,7 +34,6 @@ class SettingsManager : public base::Service<SettingsManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
   float m_MusicVolume = 1.0f;
   float m_EffectsVolume = 1.0f;

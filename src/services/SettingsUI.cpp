@@ -18,27 +18,17 @@ void SettingsUI::DescribeFields(engine::FieldTable& fields) {
 }
 
 // The controls are usually assigned after the component is added, so Start binds them too;
-// binding removes any earlier binding first, so it never doubles.
+// binding lets go of the earlier bindings first, so it never doubles.
 void SettingsUI::OnEnable() { BindControls(); }
-void SettingsUI::OnDisable() { UnbindControls(); }
 
 void SettingsUI::BindControls() {
-  UnbindControls();
+  StopListening();
   if (auto* slider = musicSlider.Get())
-    slider->onValueChanged.Add(this, &SettingsUI::ChangeMusicVolume);
+    Listen(slider->onValueChanged, &SettingsUI::ChangeMusicVolume);
   if (auto* slider = effectSlider.Get())
-    slider->onValueChanged.Add(this, &SettingsUI::ChangeEffectsVolume);
+    Listen(slider->onValueChanged, &SettingsUI::ChangeEffectsVolume);
   if (auto* toggle = vibrationsToggle.Get())
-    toggle->onValueChanged.Add(this, &SettingsUI::ChangeVibrationsOn);
-}
-
-void SettingsUI::UnbindControls() {
-  if (auto* slider = musicSlider.Get())
-    slider->onValueChanged.Remove(this, &SettingsUI::ChangeMusicVolume);
-  if (auto* slider = effectSlider.Get())
-    slider->onValueChanged.Remove(this, &SettingsUI::ChangeEffectsVolume);
-  if (auto* toggle = vibrationsToggle.Get())
-    toggle->onValueChanged.Remove(this, &SettingsUI::ChangeVibrationsOn);
+    Listen(toggle->onValueChanged, &SettingsUI::ChangeVibrationsOn);
 }
 
 void SettingsUI::Start() {

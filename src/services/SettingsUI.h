@@ -31,7 +31,6 @@ class SettingsUI : public engine::ComponentOf<SettingsUI> {
   static inline engine::Event<int> OnVibrationsOnChanged;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void ChangeMusicVolume(float volume);
@@ -46,7 +45,6 @@ class SettingsUI : public engine::ComponentOf<SettingsUI> {
 
  private:
   void BindControls();
-  void UnbindControls();
   // Copies the manager's values into the controls without announcing them as changes.
   void ShowStoredValues();
   void Draw();

@@ -28,26 +28,14 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnEnable() {
-  RoundEvents::startGame.Add(this, &SoundManager::StartBackgroundMusic);
-  RoundEvents::restartRound.Add(this, &SoundManager::StartBackgroundMusic);
-  RoundEvents::onGameOver.Add(this, &SoundManager::FadeOutMusic);
-  RoundEvents::onGoToGarageFromGame.Add(this, &SoundManager::GameController_onGoToGarageFromGame);
-  SettingsManager::OnMusicVolumeChanged.Add(this,
-                                            &SoundManager::SettingsManager_OnMusicVolumeChanged);
-  SettingsManager::OnEffectsVolumeChanged.Add(
-      this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
-}
-
-void SoundManager::OnDisable() {
-  RoundEvents::startGame.Remove(this, &SoundManager::StartBackgroundMusic);
-  RoundEvents::restartRound.Remove(this, &SoundManager::StartBackgroundMusic);
-  RoundEvents::onGameOver.Remove(this, &SoundManager::FadeOutMusic);
-  RoundEvents::onGoToGarageFromGame.Remove(this,
-                                           &SoundManager::GameController_onGoToGarageFromGame);
-  SettingsManager::OnMusicVolumeChanged.Remove(this,
-                                               &SoundManager::SettingsManager_OnMusicVolumeChanged);
-  SettingsManager::OnEffectsVolumeChanged.Remove(
-      this, &SoundManager::SettingsManager_OnEffectsVolumeChanged);
+  Listen(RoundEvents::startGame, &SoundManager::StartBackgroundMusic);
+  Listen(RoundEvents::restartRound, &SoundManager::StartBackgroundMusic);
+  Listen(RoundEvents::onGameOver, &SoundManager::FadeOutMusic);
+  Listen(RoundEvents::onGoToGarageFromGame, &SoundManager::GameController_onGoToGarageFromGame);
+  Listen(SettingsManager::OnMusicVolumeChanged,
+         &SoundManager::SettingsManager_OnMusicVolumeChanged);
+  Listen(SettingsManager::OnEffectsVolumeChanged,
+         &SoundManager::SettingsManager_OnEffectsVolumeChanged);
 }
 
 void SoundManager::Start() { StartRoutine(MenuLoop(kMenuLoopInterval)); }

@@ -15,7 +15,6 @@ class SoundManager : public base::FirstWins<SoundManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void PlaySingle(const engine::AudioClipPtr& clip);

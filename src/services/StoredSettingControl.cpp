@@ -20,12 +20,7 @@ void StoredSettingToggle::OnEnable() {
   auto* toggle = GetComponent<engine::Toggle>();
   if (!toggle) return;
   toggle->SetIsOnWithoutNotify(engine::Settings::GetInt(key, defaultOn ? 1 : 0) != 0);
-  toggle->onValueChanged.Add(this, &StoredSettingToggle::Store);
-}
-
-void StoredSettingToggle::OnDisable() {
-  if (auto* toggle = GetComponent<engine::Toggle>())
-    toggle->onValueChanged.Remove(this, &StoredSettingToggle::Store);
+  Listen(toggle->onValueChanged, &StoredSettingToggle::Store);
 }
 
 void StoredSettingToggle::Store(bool on) { engine::Settings::SetInt(key, on ? 1 : 0); }
@@ -35,12 +30,7 @@ void StoredSettingSlider::OnEnable() {
   if (!slider) return;
   slider->SetRange(minValue, maxValue);
   slider->SetValueWithoutNotify(engine::Settings::GetFloat(key, defaultValue));
-  slider->onValueChanged.Add(this, &StoredSettingSlider::Store);
-}
-
-void StoredSettingSlider::OnDisable() {
-  if (auto* slider = GetComponent<engine::Slider>())
-    slider->onValueChanged.Remove(this, &StoredSettingSlider::Store);
+  Listen(slider->onValueChanged, &StoredSettingSlider::Store);
 }
 
 void StoredSettingSlider::Store(float value) { engine::Settings::SetFloat(key, value); }

@@ -17,7 +17,6 @@ class StoredSettingToggle : public engine::ComponentOf<StoredSettingToggle> {
   bool defaultOn = false;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Store(bool on);
 };
 
@@ -31,6 +30,5 @@ class StoredSettingSlider : public engine::ComponentOf<StoredSettingSlider> {
   float maxValue = 1.0f;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Store(float value);
 };

@@ -10,12 +10,14 @@
 #include "flow/GameController.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "round/CameraControl.h"
+#include "round/RoundData.h"
 #include "scoring/ScoreManager.h"
 #include "services/PopupPanel.h"
 
@@ -33,6 +35,26 @@ TEST(HeadlessRunner, TheSameSeedPlaysTheSameRound) {
   EXPECT_EQ(a, b);
   EXPECT_NE(std::get<2>(a), std::get<2>(play(12)));
   EXPECT_EQ(engine::EventBase::TotalBindings(), 0u);
+}
+
+// The game's statics belong to the run: a runner that goes leaves none of them behind for the
+// next engine in the process.
+TEST(HeadlessRunner, TheGamesStaticsGoBackWhenTheRunnerGoes) {
+  engine::LogCapture quiet;
+  {
+    app::HeadlessRunner runner(3, "simple", -1);
+    EXPECT_GT(runner.PlayRound().score, 0);
+    ScoreManager::m_Multiplier = 3;
+    ScoreManager::canAddScore = false;
+    RoundData::numCoins = 4;
+    RoundData::numGems = 2;
+  }
+  EXPECT_EQ(ScoreManager::Score, 0);
+  EXPECT_EQ(ScoreManager::m_Multiplier, 1);
+  EXPECT_TRUE(ScoreManager::canAddScore);
+  EXPECT_EQ(RoundData::numCoins, 0);
+  EXPECT_EQ(RoundData::numGems, 0);
+  EXPECT_EQ(engine::Time::time, 0.0);
 }
 
 TEST(HeadlessRunner, ARoundGoesFromThePlayControlToGameOverAndScores) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestsFolder.h"
 #include "server/HttpApi.h"
 #include "server/ServerStore.h"
 
@@ -73,6 +74,5 @@ class TestServer {
 // A folder for one test's files.
 inline std::filesystem::path TestFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::filesystem::temp_directory_path() / "sirens-tests" /
-         (std::string(info->test_suite_name()) + "." + info->name());
+  return TestsFolder() / (std::string(info->test_suite_name()) + "." + info->name());
 }

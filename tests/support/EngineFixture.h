@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "TestsFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
@@ -33,8 +34,7 @@ class EngineTest : public ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = std::filesystem::temp_directory_path() / "sirens-tests" /
-               (std::string(info->test_suite_name()) + "." + info->name());
+    m_folder = TestsFolder() / (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::remove_all(m_folder);
     engine::Device::SetConfigFolder(m_folder / "config");
     engine::Device::SetPersistentDataPath(m_folder / "data");
@@ -47,7 +47,6 @@ class EngineTest : public ::testing::Test {
     m_engine.reset();
     EXPECT_EQ(engine::EventBase::TotalBindings(), 0u) << "a test left event bindings behind";
     engine::EventBase::ClearAll();
-    engine::Settings::Reload();
   }
 
   void Frames(int n, float dt = kFrame) {

@@ -9,10 +9,9 @@
 template <typename... Args>
 class EventProbe {
  public:
-  explicit EventProbe(engine::Event<Args...>& event) : m_event(event) {
-    m_event.Add(this, &EventProbe::On);
+  explicit EventProbe(engine::Event<Args...>& event) {
+    m_bindings.Add(event, this, &EventProbe::On);
   }
-  ~EventProbe() { m_event.Remove(this, &EventProbe::On); }
   EventProbe(const EventProbe&) = delete;
   EventProbe& operator=(const EventProbe&) = delete;
 
@@ -21,5 +20,5 @@ class EventProbe {
 
  private:
   void On(Args... args) { calls.emplace_back(args...); }
-  engine::Event<Args...>& m_event;
+  engine::ScopedBindings m_bindings;
 };

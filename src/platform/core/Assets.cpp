@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "platform/core/ProcessState.h"
 
 namespace engine {
 
@@ -62,6 +63,8 @@ std::string Position(const std::string& text, size_t byte) {
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+
+const ProcessState::Reset kResetCache([] { Assets::Clear(); });
 }  // namespace
 
 void Assets::SetRoot(std::filesystem::path root) {

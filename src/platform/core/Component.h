@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Binding.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -87,6 +88,19 @@ class Component : public Object {
   void CopyInto(Component& copy) const;
   // Builds a class's table once, from the function that lists its fields.
   static const FieldTable& TableOf(void (*collect)(FieldTable&));
+  // Binds a method of this component to an event or a widget's actions until the component is
+  // disabled or goes, whichever comes first: bind in OnEnable, and nothing needs undoing.
+  template <typename C, typename... Args>
+  void Listen(BindingList<Args...>& list, void (C::*method)(Args...)) {
+    m_whileEnabled.Add(list, static_cast<C*>(this), method);
+  }
+  // The same, kept while the component is disabled, until it goes.
+  template <typename C, typename... Args>
+  void ListenUntilDestroyed(BindingList<Args...>& list, void (C::*method)(Args...)) {
+    m_untilDestroyed.Add(list, static_cast<C*>(this), method);
+  }
+  // Lets go of what Listen bound (before binding afresh).
+  void StopListening() { m_whileEnabled.Release(); }
 
  private:
   friend class GameObject;
@@ -101,6 +115,8 @@ class Component : public Object {
   bool m_destroyed = false;      // marked for removal at the end of the frame
   bool m_enabledCalled = false;  // OnEnable called without a matching OnDisable
   bool m_startQueued = false;
+  ScopedBindings m_whileEnabled;    // released after OnDisable
+  ScopedBindings m_untilDestroyed;  // released after OnDestroy
 };
 
 // CRTP helper giving a component its field table and its copy function: a copy is a fresh

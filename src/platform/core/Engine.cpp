@@ -6,6 +6,7 @@
 
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/input/Input.h"
 
 namespace engine {
@@ -18,6 +19,10 @@ std::map<std::string, SceneBuilder, std::less<>>& SceneRegistry() {
   return scenes;
 }
 
+const ProcessState::Reset kResetTime([] { Time::Reset(); });
+const ProcessState::Reset kResetInput([] { Input::state() = InputState{}; });
+const ProcessState::Reset kResetScenes([] { SceneRegistry().clear(); });
+
 template <typename T, typename Pred>
 void EraseIf(std::vector<T>& v, Pred pred) {
   v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
@@ -27,8 +32,6 @@ void EraseIf(std::vector<T>& v, Pred pred) {
 Engine::Engine() {
   assert(!g_current && "only one engine at a time");
   g_current = this;
-  Time::Reset();
-  Input::state() = InputState{};
 }
 
 Engine::~Engine() {
@@ -41,6 +44,7 @@ Engine::~Engine() {
   // Modules last, newest first: later modules may rely on earlier ones.
   while (!m_modules.empty()) m_modules.pop_back();
   g_current = nullptr;
+  ProcessState::ResetAll();
 }
 
 Engine& Engine::Current() {
@@ -236,6 +240,7 @@ void Engine::Deactivate(Component& c) {
   if (!c.m_enabledCalled) return;
   c.m_enabledCalled = false;
   c.OnDisable();
+  c.m_whileEnabled.Release();
 }
 
 std::vector<std::unique_ptr<GameObject>>& Engine::SiblingsOf(const GameObject& object) {
@@ -389,6 +394,7 @@ void Engine::RemoveMarked() {
         Component& c = *doomed[k]->m_components[j];
         Deactivate(c);
         if (c.m_awoken) c.OnDestroy();
+        c.m_untilDestroyed.Release();
       }
   }
   for (size_t i = 0; i < m_markedComponents.size(); ++i) {
@@ -396,6 +402,7 @@ void Engine::RemoveMarked() {
     if (c->m_gameObject->m_destroyed) continue;  // goes with its object
     Deactivate(*c);
     if (c->m_awoken) c->OnDestroy();
+    c->m_untilDestroyed.Release();
   }
 
   auto isDoomed = [](Component* c) { return c->m_destroyed; };

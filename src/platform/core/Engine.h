@@ -41,7 +41,8 @@ class EngineModule {
 using SceneBuilder = std::function<void()>;
 
 // The runtime: owns the scene's objects, the templates, the routines, and runs frames in the
-// order of docs/frame-order.md. One engine is current at a time; static look-ups use it.
+// order of docs/frame-order.md. One engine is current at a time; static look-ups use it. When
+// it goes it puts the process-wide state back (ProcessState), so the next one starts clean.
 class Engine {
  public:
   Engine();

@@ -123,7 +123,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   } else {
     engine.AdoptRoot(std::move(self));
   }
-  if (worldPositionStays) m_transform.SetPositionAndRotation(worldPos, worldRot);
+  if (worldPositionStays) {
+    m_transform.SetPositionAndRotation(worldPos, worldRot);
+  } else {
+    m_transform.ParentChanged();
+  }
   RefreshActive(parent ? parent->m_activeInHierarchy : true);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -86,6 +87,42 @@ float WrapAngle(float degrees) {
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;
+}
+
+namespace {
+// Whether a step ended past the target, moving on the way it came. A number compares signs
+// (so a start on the target with some speed left stops there); a vector compares directions.
+bool Passed(float towardsTarget, float beyondTarget) {
+  return (towardsTarget > 0.0f) == (beyondTarget > 0.0f);
+}
+bool Passed(const Vec3& towardsTarget, const Vec3& beyondTarget) {
+  return glm::dot(towardsTarget, beyondTarget) > 0.0f;
+}
+
+template <typename T>
+T SmoothDampOf(const T& current, const T& target, T& velocity, float smoothTime, float dt) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * dt;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const T change = current - target;
+  const T temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  T output = target + (change + temp) * decay;
+  if (Passed(target - current, output - target)) {
+    output = target;
+    velocity = T(0.0f);
+  }
+  return output;
+}
+}  // namespace
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  return SmoothDampOf(current, target, velocity, smoothTime, dt);
+}
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                float dt) {
+  return SmoothDampOf(current, target, velocity, smoothTime, dt);
 }
 
 }  // namespace engine

@@ -44,6 +44,13 @@ inline float MoveTowards(float current, float target, float maxDelta) {
   return target;
 }
 
+// Critically damped smoothing of `current` towards `target` over about `smoothTime` seconds
+// (the usual game-maths smooth-damp, no speed cap); `velocity` carries over between calls. A
+// step that would pass the target stops on it.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                float dt);
+
 }  // namespace engine
 
 // Vectors in data are arrays: [x, y] and [x, y, z].

@@ -56,7 +56,7 @@ template <typename T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): as a null pointer does
   Ref(T* target) {  // NOLINT(google-explicit-constructor): a handle stands in for a pointer
     if (target) {
       m_index = target->slotIndex();

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -10,6 +12,8 @@ uint64_t SplitMix64(uint64_t& x) {
   return z ^ (z >> 31);
 }
 uint32_t RotateLeft(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+const ProcessState::Reset kResetGlobal([] { Random::Global() = Random(); });
 }  // namespace
 
 void Random::Seed(uint64_t seed) {

@@ -12,7 +12,39 @@ Transform* Transform::parent() const {
 }
 
 void Transform::Changed() {
+  MarkStale();
+  TellObservers();
+}
+
+// A stale transform has only stale ones below it (a pose is worked out from its parent's), so
+// the walk stops at one already stale.
+void Transform::MarkStale() {
+  if (m_poseStale && m_matrixStale) return;
+  m_poseStale = m_matrixStale = true;
+  for (const auto& child : m_owner->children()) child->transform().MarkStale();
+}
+
+void Transform::TellObservers() {
   if (m_observer) m_observer->OnTransformSet();
+  for (const auto& child : m_owner->children()) child->transform().TellObserversBelow();
+}
+
+void Transform::TellObserversBelow() {
+  if (m_observer) m_observer->OnAncestorSet();
+  for (const auto& child : m_owner->children()) child->transform().TellObserversBelow();
+}
+
+void Transform::UpdatePose() const {
+  if (const Transform* p = parent()) {
+    m_position = p->TransformPoint(m_localPosition);
+    m_rotation = p->rotation() * m_localRotation;
+    m_lossyScale = p->lossyScale() * m_localScale;
+  } else {
+    m_position = m_localPosition;
+    m_rotation = m_localRotation;
+    m_lossyScale = m_localScale;
+  }
+  m_poseStale = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -29,18 +61,18 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(m_localPosition) : m_localPosition;
+  if (m_poseStale) UpdatePose();
+  return m_position;
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * m_localRotation : m_localRotation;
+  if (m_poseStale) UpdatePose();
+  return m_rotation;
 }
 
 Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * m_localScale : m_localScale;
+  if (m_poseStale) UpdatePose();
+  return m_lossyScale;
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -64,6 +96,7 @@ void Transform::SetWorldPoseSilently(const Vec3& p, const Quat& q) {
   const Transform* par = parent();
   m_localPosition = par ? par->InverseTransformPoint(p) : p;
   m_localRotation = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+  MarkStale();
 }
 
 void Transform::Translate(const Vec3& delta, Space space) {
@@ -95,10 +128,14 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-               glm::scale(Mat4(1.0f), m_localScale);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (m_matrixStale) {
+    const Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) *
+                       glm::mat4_cast(m_localRotation) * glm::scale(Mat4(1.0f), m_localScale);
+    const Transform* p = parent();
+    m_matrix = p ? p->localToWorldMatrix() * local : local;
+    m_matrixStale = false;
+  }
+  return m_matrix;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {

@@ -11,12 +11,18 @@ class TransformObserver {
  public:
   virtual ~TransformObserver() = default;
   virtual void OnTransformSet() = 0;
+  // Script code set a transform above this one. Only what must follow at once (a body) cares;
+  // triggers riding on a body are placed by the next physics step as before.
+  virtual void OnAncestorSet() {}
 };
 
 enum class Space { World, Self };
 
 // Position, rotation and scale of an object relative to its parent. +Z is forward, +X right and
 // +Y up; a positive yaw turns forward towards right (clockwise seen from above).
+// The world pose and matrix are worked out when first asked for and kept until this transform
+// or one above it changes: a change marks the transform and everything below it stale. A change
+// made by script also tells the observers below (so moving the parent of a body moves the body).
 class Transform {
  public:
   explicit Transform(GameObject& owner) : m_owner(&owner) {}
@@ -62,14 +68,30 @@ class Transform {
   void SetObserver(TransformObserver* observer) { m_observer = observer; }
   TransformObserver* observer() const { return m_observer; }
 
+  // The object moved to another parent: the world pose follows the new one.
+  void ParentChanged() { Changed(); }
+
  private:
   void Changed();
+  void MarkStale();
+  void TellObservers();
+  void TellObserversBelow();
+  void UpdatePose() const;
 
   GameObject* m_owner;
   Vec3 m_localPosition{0.0f};
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1.0f};
   TransformObserver* m_observer = nullptr;
+
+  // The world pose, worked out from the parent's as before there was a cache, so the numbers
+  // are the same; and the matrix, kept apart because only drawing asks for it.
+  mutable Vec3 m_position{0.0f};
+  mutable Quat m_rotation{1, 0, 0, 0};
+  mutable Vec3 m_lossyScale{1.0f};
+  mutable Mat4 m_matrix{1.0f};
+  mutable bool m_poseStale = true;
+  mutable bool m_matrixStale = true;
 };
 
 }  // namespace engine

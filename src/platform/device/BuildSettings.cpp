@@ -7,6 +7,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ const nlohmann::json& File() {
   }
   return *Loaded();
 }
+
+const ProcessState::Reset kResetFile([] { BuildSettings::Reload(); });
 }  // namespace
 
 std::string BuildSettings::Get(const std::string& key, const char* environmentVariable) {

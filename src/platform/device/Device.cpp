@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
+#include "platform/device/Application.h"
+#include "platform/device/WallClock.h"
 
 namespace engine {
 
@@ -29,6 +32,14 @@ std::filesystem::path& DataPath() {
   static std::filesystem::path path = XdgFolder("XDG_DATA_HOME", ".local/share");
   return path;
 }
+
+// The folders are configuration and stay; a pinned wall clock is state of the run.
+const ProcessState::Reset kResetClock([] { WallClock::Unpin(); });
+// Requests to the program around the game (quit, pause) left unanswered by the last run.
+const ProcessState::Reset kResetRequests([] {
+  Application::TakeQuitRequest();
+  Application::TakePauseRequest();
+});
 }  // namespace
 
 const std::filesystem::path& Device::ConfigFolder() { return Ensure(ConfigPath()); }

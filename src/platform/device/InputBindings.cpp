@@ -4,11 +4,13 @@
 #include <array>
 #include <cctype>
 
+#include "platform/core/ProcessState.h"
 #include "platform/device/Settings.h"
 
 namespace engine {
 
 namespace {
+const ProcessState::Reset kResetCapture([] { InputBindings::CancelCapture(); });
 
 constexpr size_t kActions = static_cast<size_t>(InputAction::Count);
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/device/Device.h"
 #include "platform/device/Files.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 
 namespace {
 bool g_loaded = false;
+const ProcessState::Reset kResetCache([] { Settings::Reload(); });
 
 // Each value is stored with its type so that an integer 1 and a float 1.0 stay apart.
 nlohmann::json Encode(const std::map<std::string, std::variant<int, float, std::string>>& values) {

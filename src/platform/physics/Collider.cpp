@@ -7,6 +7,7 @@
 
 #include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ void Collider::DescribeFields(engine::FieldTable& fields) {
 
 namespace {
 uint32_t g_nextColliderId = 0;
+const ProcessState::Reset kResetIds([] { g_nextColliderId = 0; });
 }  // namespace
 
 Collider::Collider() : m_id(++g_nextColliderId) {}

@@ -61,6 +61,7 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   void OnEnable() override;
   void OnDisable() override;
   void OnTransformSet() override;
+  void OnAncestorSet() override { OnTransformSet(); }
 
   float mass() const { return m_mass; }
   void SetMass(float mass);

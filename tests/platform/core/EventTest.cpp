@@ -79,22 +79,91 @@ TEST_F(EventTest, ChangesDuringARaiseCountFromTheNextRaise) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"adder2", "late2"}));
 }
 
-TEST_F(EventTest, ComponentDisabledBetweenRaisesHearsOnlyTheFirst) {
+// Bindings a component makes with Listen last while it is enabled; those made with
+// ListenUntilDestroyed last until it goes. Neither needs undoing by hand.
+TEST_F(EventTest, ComponentBindingsLetGoOnDisableAndOnRemoval) {
   static engine::Event<> onPing;
   struct Subscriber : engine::ComponentOf<Subscriber> {
-    int heard = 0;
-    void OnEnable() override { onPing.Add(this, &Subscriber::Heard); }
-    void OnDisable() override { onPing.Remove(this, &Subscriber::Heard); }
-    void Heard() { ++heard; }
+    int whileEnabled = 0, untilDestroyed = 0;
+    void OnEnable() override { Listen(onPing, &Subscriber::HeardWhileEnabled); }
+    void Start() override { ListenUntilDestroyed(onPing, &Subscriber::HeardUntilDestroyed); }
+    void HeardWhileEnabled() { ++whileEnabled; }
+    void HeardUntilDestroyed() { ++untilDestroyed; }
   };
-  auto* s = engine::GameObject::Create("S")->AddComponent<Subscriber>();
+  engine::GameObject* object = engine::GameObject::Create("S");
+  auto* s = object->AddComponent<Subscriber>();
+  Frames(1);
   onPing.Raise();
   s->SetEnabled(false);
+  EXPECT_EQ(onPing.BindingCount(), 1u) << "only the lifelong binding stays";
   onPing.Raise();
-  EXPECT_EQ(s->heard, 1);
   s->SetEnabled(true);
   onPing.Raise();
-  EXPECT_EQ(s->heard, 2);
+  EXPECT_EQ(s->whileEnabled, 2);
+  EXPECT_EQ(s->untilDestroyed, 3);
+
+  object->SetActive(false);  // an inactive object's components are disabled too
+  EXPECT_EQ(onPing.BindingCount(), 1u);
+  object->SetActive(true);
+  engine::Destroy(object);
+  Frames(1);
+  EXPECT_EQ(onPing.BindingCount(), 0u);
+}
+
+// A binding made outside any scope (a widget wired to another object's component, a delegate
+// kept in a panel) is never called once its owner is gone.
+TEST_F(EventTest, ABindingWhoseOwnerIsGoneIsNeverCalled) {
+  static int calls = 0;
+  calls = 0;
+  struct Target : engine::ComponentOf<Target> {
+    void Hit() { ++calls; }
+  };
+  engine::GameObject* object = engine::GameObject::Create("T");
+  auto* target = object->AddComponent<Target>();
+  engine::Event<> local;
+  local.Add(target, &Target::Hit);
+  const engine::Delegate<> kept(target, &Target::Hit);
+  local.Raise();
+  kept();
+  EXPECT_EQ(calls, 2);
+
+  engine::Destroy(object);
+  Frames(1);
+  local.Raise();
+  kept();
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(kept.OwnerAlive());
+  local.Clear();
+}
+
+// A list may go before the bindings held on it (a slider removed before the panel that listens
+// to it): releasing them afterwards touches nothing.
+TEST_F(EventTest, ScopedBindingsOutliveTheirList) {
+  Listener a{"a"};
+  engine::ScopedBindings scope;
+  {
+    engine::Event<int> shortLived;
+    scope.Add(shortLived, &a, &Listener::OnValue);
+    scope.Add(onValue, &a, &Listener::OnValue);
+    shortLived.Raise(1);
+  }
+  EXPECT_EQ(scope.size(), 2u);
+  scope.Release();
+  onValue.Raise(2);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a1"}));
+  EXPECT_EQ(onValue.BindingCount(), 0u);
+}
+
+// A scope takes out exactly its own bindings, not an equal one bound by hand later.
+TEST_F(EventTest, ReleasingAScopeLeavesEqualBindingsMadeOutsideIt) {
+  Listener a{"a"};
+  {
+    engine::ScopedBindings scope;
+    scope.Add(onValue, &a, &Listener::OnValue);
+    onValue.Add(&a, &Listener::OnValue);
+  }
+  onValue.Raise(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a1"}));
 }
 
 TEST_F(EventTest, FreeFunctionsBindToo) {

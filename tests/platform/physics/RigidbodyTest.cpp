@@ -214,6 +214,54 @@ TEST_F(PhysicsTest, PositionSetByScriptMovesTheBodyAtOnce) {
   EXPECT_NEAR(body->transform().position().x, 50.0f, 1e-4f);
 }
 
+// A body on a child object goes where its parent is put, at once, however the parent is moved.
+TEST_F(PhysicsTest, MovingTheParentOfABodyMovesTheBody) {
+  struct Case {
+    const char* change;
+    void (*apply)(engine::GameObject& holder, engine::GameObject& elsewhere);
+    Vec3 expected;
+  };
+  const Case cases[] = {
+      {"moved",
+       [](engine::GameObject& h, engine::GameObject&) {
+         h.transform().SetPosition({40, 10, 0});
+       },
+       {41, 10, 0}},
+      {"turned",
+       [](engine::GameObject& h, engine::GameObject&) {
+         h.transform().SetRotation(engine::Euler(0, 90, 0));
+       },
+       {0, 10, -1}},
+      {"moved under another parent",
+       [](engine::GameObject& h, engine::GameObject& e) {
+         h.transform().parent()->gameObject().SetParent(&e, false);
+       },
+       {-19, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    RestartEngine();
+    engine::GameObject* top = engine::GameObject::Create("Top");
+    engine::GameObject* holder = engine::GameObject::Create("Holder", top);
+    holder->transform().SetPosition({0, 10, 0});
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    elsewhere->transform().SetPosition({-20, 0, 0});
+    engine::GameObject* box = engine::GameObject::Create("Box", holder);
+    box->transform().SetLocalPosition({1, 0, 0});
+    auto* body = box->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    box->AddComponent<engine::BoxCollider>();
+    Steps(2);
+    c.apply(*holder, *elsewhere);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(c.expected + Vec3(0, 5, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody, body) << "the body is there before the next step";
+    Steps(1);
+    const Vec3 at = box->transform().position();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], c.expected[i], 1e-3f) << "axis " << i;
+  }
+}
+
 TEST_F(PhysicsTest, ChildCollidersJoinTheParentBody) {
   Ground();
   engine::GameObject* root = engine::GameObject::Create("Dumbbell");

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace engine {
+
+// Something to call: a method of an owner, a plain function, or any other callable. When the
+// owner is an engine Object (a component, a game object) the delegate holds a weak handle to
+// it and does nothing once the owner is gone, so a binding can never reach a removed object.
+template <typename... Args>
+class Delegate {
+ public:
+  Delegate() = default;
+
+  template <typename C>
+  Delegate(C* owner, void (C::*method)(Args...)) : m_owner(owner), m_thunk(&CallMethod<C>) {
+    static_assert(sizeof(method) <= kMethodBytes, "member function pointer too large");
+    std::memcpy(m_method.data(), &method, sizeof(method));
+    if constexpr (std::is_base_of_v<Object, C>) {
+      m_ownerHandle = static_cast<Object*>(owner);
+      m_tracksOwner = true;
+    }
+  }
+
+  // NOLINTNEXTLINE(google-explicit-constructor): a function passes as a delegate
+  Delegate(void (*function)(Args...)) : m_thunk(&CallFunction) {
+    std::memcpy(m_method.data(), &function, sizeof(function));
+  }
+
+  // Any other callable (a lambda). Such a delegate equals only its own copies. Implicit, so a
+  // lambda passes as a delegate; the constraint keeps it off copies and moves.
+  template <typename F>
+  requires(std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>)
+      // NOLINTNEXTLINE(google-explicit-constructor,bugprone-forwarding-reference-overload)
+      Delegate(F&& callable)
+      : m_thunk(&CallCallable),
+        m_callable(
+            std::make_shared<const std::function<void(Args...)>>(std::forward<F>(callable))) {}
+
+  explicit operator bool() const { return m_thunk != nullptr; }
+
+  // False once an engine Object owner is gone; always true for other owners and callables.
+  bool OwnerAlive() const { return !m_tracksOwner || m_ownerHandle; }
+
+  template <typename... CallArgs>
+  void operator()(CallArgs&&... args) const {
+    if (m_thunk && OwnerAlive()) m_thunk(*this, std::forward<CallArgs>(args)...);
+  }
+
+  // The same owner and method (or function); callables compare by identity.
+  bool operator==(const Delegate& o) const {
+    return m_owner == o.m_owner && m_thunk == o.m_thunk && m_method == o.m_method &&
+           m_callable == o.m_callable;
+  }
+
+ private:
+  using Thunk = void (*)(const Delegate&, Args...);
+  static constexpr size_t kMethodBytes = 16;
+
+  template <typename C>
+  static void CallMethod(const Delegate& d, Args... args) {
+    void (C::*method)(Args...);
+    std::memcpy(&method, d.m_method.data(), sizeof(method));
+    (static_cast<C*>(d.m_owner)->*method)(std::forward<Args>(args)...);
+  }
+  static void CallFunction(const Delegate& d, Args... args) {
+    void (*function)(Args...);
+    std::memcpy(&function, d.m_method.data(), sizeof(function));
+    function(std::forward<Args>(args)...);
+  }
+  static void CallCallable(const Delegate& d, Args... args) {
+    (*d.m_callable)(std::forward<Args>(args)...);
+  }
+
+  void* m_owner = nullptr;
+  Thunk m_thunk = nullptr;
+  std::array<unsigned char, kMethodBytes> m_method{};
+  Ref<Object> m_ownerHandle;
+  bool m_tracksOwner = false;
+  std::shared_ptr<const std::function<void(Args...)>> m_callable;
+};
+
+// What a set of scoped bindings needs of a list: to take one binding out again by its id.
+class BindingListBase {
+ public:
+  using Id = uint64_t;
+  virtual ~BindingListBase() = default;
+  virtual void Release(Id id) = 0;
+};
+
+// The binding store shared by events and widget actions: delegates called in the order added.
+// Calling iterates a snapshot: bindings added or removed during a call take effect from the
+// next call. The snapshot is shared, not copied, so a call allocates nothing; only changes made
+// while a call is running copy the list. A duplicate add adds twice; removing by delegate takes
+// the most recently added equal binding; removing what is absent does nothing.
+template <typename... Args>
+class BindingList : public BindingListBase {
+ public:
+  BindingList() = default;
+  // A copy (a template's widget) binds nothing: the bindings belong to the original's owners.
+  BindingList(const BindingList&) : BindingList() {}
+  BindingList& operator=(const BindingList&) = delete;
+
+  Id Add(Delegate<Args...> delegate) {
+    const Id id = m_nextId++;
+    Mutable().push_back({id, std::move(delegate)});
+    return id;
+  }
+
+  void Remove(Id id) {
+    if (!m_bindings) return;
+    for (size_t i = m_bindings->size(); i-- > 0;)
+      if ((*m_bindings)[i].id == id) return EraseAt(i);
+  }
+
+  void Remove(const Delegate<Args...>& delegate) {
+    if (!m_bindings) return;
+    for (size_t i = m_bindings->size(); i-- > 0;)
+      if ((*m_bindings)[i].delegate == delegate) return EraseAt(i);
+  }
+
+  void Clear() { m_bindings.reset(); }
+  size_t size() const { return m_bindings ? m_bindings->size() : 0; }
+
+  template <typename... CallArgs>
+  void Call(CallArgs&&... args) const {
+    if (!m_bindings || m_bindings->empty()) return;
+    const std::shared_ptr<const List> snapshot = m_bindings;
+    for (const Binding& b : *snapshot) b.delegate(args...);
+  }
+
+  void Release(Id id) final { Remove(id); }
+
+  // A handle that expires with this list, for bindings held elsewhere (ScopedBindings).
+  std::weak_ptr<BindingListBase> Lifetime() {
+    if (!m_self) m_self = std::shared_ptr<BindingListBase>(this, [](BindingListBase*) {});
+    return m_self;
+  }
+
+ private:
+  struct Binding {
+    Id id;
+    Delegate<Args...> delegate;
+  };
+  using List = std::vector<Binding>;
+
+  // The list to change: a private copy when a call still holds the current one.
+  List& Mutable() {
+    if (!m_bindings) {
+      m_bindings = std::make_shared<List>();
+    } else if (m_bindings.use_count() > 1) {
+      m_bindings = std::make_shared<List>(*m_bindings);
+    }
+    return *m_bindings;
+  }
+  void EraseAt(size_t i) {
+    List& list = Mutable();
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  std::shared_ptr<List> m_bindings;
+  std::shared_ptr<BindingListBase> m_self;  // owns nothing; only its weak handles matter
+  Id m_nextId = 1;
+};
+
+// A set of bindings made on behalf of one owner and released together: when Release is called
+// or the set goes. A list that goes first simply drops out of the set.
+class ScopedBindings {
+ public:
+  ScopedBindings() = default;
+  // A copy holds none of the original's bindings.
+  ScopedBindings(const ScopedBindings&) {}
+  ScopedBindings& operator=(const ScopedBindings&) = delete;
+  ~ScopedBindings() { Release(); }
+
+  template <typename Owner, typename C, typename... Args>
+  void Add(BindingList<Args...>& list, Owner* owner, void (C::*method)(Args...)) {
+    m_held.push_back(
+        {list.Lifetime(), list.Add(Delegate<Args...>(static_cast<C*>(owner), method))});
+  }
+
+  void Release() {
+    // Taken out first: releasing may run code that binds again.
+    std::vector<Held> held = std::move(m_held);
+    m_held.clear();
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+      if (const std::shared_ptr<BindingListBase> list = it->list.lock()) list->Release(it->id);
+  }
+  size_t size() const { return m_held.size(); }
+
+ private:
+  struct Held {
+    std::weak_ptr<BindingListBase> list;
+    BindingListBase::Id id;
+  };
+  std::vector<Held> m_held;
+};
+
+}  // namespace engine
