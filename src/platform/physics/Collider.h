@@ -28,6 +28,8 @@ class Collider : public Component, public TransformObserver {
   void OnEnable() override;
   void OnDisable() override;
   void OnTransformSet() override;
+  // A collider without a body goes with its object when something above it moves.
+  void OnAncestorSet() override { OnTransformSet(); }
 
   // Offset of the shape in the object's own frame.
   const Vec3& center() const { return m_center; }

@@ -214,8 +214,9 @@ TEST_F(PhysicsTest, PositionSetByScriptMovesTheBodyAtOnce) {
   EXPECT_NEAR(body->transform().position().x, 50.0f, 1e-4f);
 }
 
-// A body on a child object goes where its parent is put, at once, however the parent is moved.
-TEST_F(PhysicsTest, MovingTheParentOfABodyMovesTheBody) {
+// A body on a child object goes where its parent is put, at once, however the parent is moved;
+// so does a static collider (an arena block's walls go with the block).
+TEST_F(PhysicsTest, MovingTheParentOfABodyOrAStaticColliderMovesIt) {
   struct Case {
     const char* change;
     void (*apply)(engine::GameObject& holder, engine::GameObject& elsewhere);
@@ -238,28 +239,28 @@ TEST_F(PhysicsTest, MovingTheParentOfABodyMovesTheBody) {
        },
        {-19, 10, 0}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    RestartEngine();
-    engine::GameObject* top = engine::GameObject::Create("Top");
-    engine::GameObject* holder = engine::GameObject::Create("Holder", top);
-    holder->transform().SetPosition({0, 10, 0});
-    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
-    elsewhere->transform().SetPosition({-20, 0, 0});
-    engine::GameObject* box = engine::GameObject::Create("Box", holder);
-    box->transform().SetLocalPosition({1, 0, 0});
-    auto* body = box->AddComponent<engine::Rigidbody>();
-    body->SetUseGravity(false);
-    box->AddComponent<engine::BoxCollider>();
-    Steps(2);
-    c.apply(*holder, *elsewhere);
-    engine::RaycastHit hit;
-    ASSERT_TRUE(engine::Physics::Raycast(c.expected + Vec3(0, 5, 0), {0, -1, 0}, hit));
-    EXPECT_EQ(hit.rigidbody, body) << "the body is there before the next step";
-    Steps(1);
-    const Vec3 at = box->transform().position();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], c.expected[i], 1e-3f) << "axis " << i;
-  }
+  for (const bool withBody : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + (withBody ? ", a body" : ", a static collider"));
+      RestartEngine();
+      engine::GameObject* top = engine::GameObject::Create("Top");
+      engine::GameObject* holder = engine::GameObject::Create("Holder", top);
+      holder->transform().SetPosition({0, 10, 0});
+      engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+      elsewhere->transform().SetPosition({-20, 0, 0});
+      engine::GameObject* box = engine::GameObject::Create("Box", holder);
+      box->transform().SetLocalPosition({1, 0, 0});
+      if (withBody) box->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+      auto* collider = box->AddComponent<engine::BoxCollider>();
+      Steps(2);
+      c.apply(*holder, *elsewhere);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(engine::Physics::Raycast(c.expected + Vec3(0, 5, 0), {0, -1, 0}, hit));
+      EXPECT_EQ(hit.collider, collider) << "it is there before the next step";
+      Steps(1);
+      const Vec3 at = box->transform().position();
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], c.expected[i], 1e-3f) << "axis " << i;
+    }
 }
 
 TEST_F(PhysicsTest, ChildCollidersJoinTheParentBody) {
