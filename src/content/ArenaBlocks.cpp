@@ -24,12 +24,14 @@ struct Palette {
 
   explicit Palette(const nlohmann::json& colors) {
     using engine::MakeMaterial;
-    ground = MakeMaterial(ReadColor(colors.at("ground")), engine::Shading::Lit, "Grass");
-    street = MakeMaterial(ReadColor(colors.at("street")), engine::Shading::Lit, "Asphalt");
-    marking = MakeMaterial(ReadColor(colors.at("marking")), engine::Shading::Unlit, "Marking");
-    wall = MakeMaterial(ReadColor(colors.at("wall")), engine::Shading::Lit, "Wall");
+    ground = MakeMaterial(colors.at("ground").get<engine::Color>(), engine::Shading::Lit, "Grass");
+    street =
+        MakeMaterial(colors.at("street").get<engine::Color>(), engine::Shading::Lit, "Asphalt");
+    marking =
+        MakeMaterial(colors.at("marking").get<engine::Color>(), engine::Shading::Unlit, "Marking");
+    wall = MakeMaterial(colors.at("wall").get<engine::Color>(), engine::Shading::Lit, "Wall");
     for (const auto& c : colors.at("building"))
-      buildings.push_back(MakeMaterial(ReadColor(c), engine::Shading::Lit, "Building"));
+      buildings.push_back(MakeMaterial(c.get<engine::Color>(), engine::Shading::Lit, "Building"));
   }
 };
 
@@ -50,7 +52,7 @@ void AddGround(GameObject* block, float width, const Palette& palette) {
 
 void AddObstacle(GameObject* block, const nlohmann::json& o, size_t index, const Palette& palette) {
   const bool building = o.at("kind").get<std::string>() == "building";
-  const Vec3 size = ReadVec3(o.at("size"));
+  const Vec3 size = o.at("size").get<Vec3>();
   const float x = o.at("center").at(0).get<float>();
   const float z = o.at("center").at(1).get<float>();
   GameObject* obstacle = GameObject::Create(building ? "Building" : "Wall", block);

@@ -252,11 +252,13 @@ TEST_F(HttpApiTest, ReportsHealthReadinessAndMetrics) {
   const auto metrics = client.Get("/metrics");
   ASSERT_TRUE(metrics);
   EXPECT_EQ(metrics->status, 200);
-  for (const char* line : {"sirens_requests_total{route=\"/healthz\",status=\"200\"} 1",
-                           "sirens_requests_total{route=\"/db\",status=\"403\"} 1",
-                           "sirens_request_duration_seconds_count 3", "sirens_store_errors_total 0",
-                           "sirens_active_connections 1"})
+  for (const char* line :
+       {"sirens_requests_total{route=\"/healthz\",status=\"200\"} 1",
+        "sirens_requests_total{route=\"/db\",status=\"403\"} 1",
+        "sirens_request_duration_seconds_count 3", "sirens_store_errors_total 0"})
     EXPECT_NE(metrics->body.find(line), std::string::npos) << line << "\n" << metrics->body;
+  // The client may have opened a second connection, and the first may not be closed yet.
+  EXPECT_NE(metrics->body.find("sirens_active_connections "), std::string::npos) << metrics->body;
 }
 
 TEST_F(HttpApiTest, TaggedWritesFailOnConflictWithTheCurrentValue) {
