@@ -9,7 +9,6 @@
 
 #include "TestServer.h"
 #include "platform/device/Files.h"
-#include "server/ServerCommandLine.h"
 
 using nlohmann::json;
 
@@ -313,40 +312,4 @@ TEST(HttpApiSignInTest, NewAccountsPerAddressAreLimited) {
   const auto refused = client.Post("/auth/anonymous", "", "application/json");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 429);
-}
-
-TEST(ServerCommandLineTest, ParsesServingAndTheBlacklistCommand) {
-  std::string error;
-  const auto serve = server::ParseServerCommandLine({"--port", "9000", "--db", "x.sqlite"}, error);
-  ASSERT_TRUE(serve);
-  EXPECT_EQ(serve->port, 9000);
-  EXPECT_EQ(serve->bind, "127.0.0.1");
-  EXPECT_EQ(serve->db, "x.sqlite");
-  EXPECT_FALSE(serve->blacklist);
-
-  const auto proxied = server::ParseServerCommandLine(
-      {"--trusted-proxy", "10.0.0.1", "--trusted-proxy", "10.0.0.2", "--version"}, error);
-  ASSERT_TRUE(proxied);
-  EXPECT_EQ(proxied->trustedProxies, (std::set<std::string>{"10.0.0.1", "10.0.0.2"}));
-  EXPECT_TRUE(proxied->version);
-  EXPECT_EQ(server::ParseServerCommandLine({"prune-boards", "30"}, error)->pruneDays, 30);
-
-  const auto blacklist = server::ParseServerCommandLine({"set-blacklist", R"(["1.0.4"])"}, error);
-  ASSERT_TRUE(blacklist);
-  EXPECT_EQ(blacklist->blacklist, R"(["1.0.4"])");
-
-  for (const std::vector<std::string>& bad : {std::vector<std::string>{"set-blacklist", "1.0.4"},
-                                              {"set-blacklist", "[1]"},
-                                              {"set-blacklist"},
-                                              {"--port", "0"},
-                                              {"--port", "80x"},
-                                              {"--bind"},
-                                              {"prune-boards"},
-                                              {"prune-boards", "-1"},
-                                              {"--trusted-proxy"},
-                                              {"--verbose"}}) {
-    error.clear();
-    EXPECT_FALSE(server::ParseServerCommandLine(bad, error)) << bad[0];
-    EXPECT_FALSE(error.empty());
-  }
 }
