@@ -276,19 +276,7 @@ void UiView::DrawObject(const GameObject& object, const Rect& parent, const Plac
     p.alpha *= animator->alpha();
     scale = animator->scale();
   }
-  const float turn = rt ? rt->rotation * kPi / 180.0f : 0.0f;
-  if (scale != 1.0f || turn != 0.0f) {
-    // Turn and scale about the pivot: q -> c + M (q - c), composed into the map.
-    const Vec2 c = rect.min + rect.size * (rt ? rt->pivot : Vec2(0.5f));
-    const float m00 = std::cos(turn) * scale, m01 = -std::sin(turn) * scale;
-    const float m10 = std::sin(turn) * scale, m11 = std::cos(turn) * scale;
-    const Vec2 ax = p.axisX * m00 + p.axisY * m10;
-    const Vec2 ay = p.axisX * m01 + p.axisY * m11;
-    const Vec2 mc(m00 * c.x + m01 * c.y, m10 * c.x + m11 * c.y);
-    p.origin = p.origin + placement.axisX * (c.x - mc.x) + placement.axisY * (c.y - mc.y);
-    p.axisX = ax;
-    p.axisY = ay;
-  }
+  TurnAndScaleAboutPivot(p, rect, rt, scale);
   if (p.alpha <= 0.001f) return;
 
   ImGui::PushID(&object);

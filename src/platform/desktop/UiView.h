@@ -51,10 +51,8 @@ class UiView {
 
  private:
   // Canvas units to ImGui's screen points: a 2D affine map (y flipped).
-  struct Placement {
-    Vec2 origin{0.0f};  // where canvas (0, 0) lands
-    Vec2 axisX{1, 0};   // canvas x unit
-    Vec2 axisY{0, -1};  // canvas y unit
+  struct Placement : CanvasAxes {
+    Placement() { axisY = {0.0f, -1.0f}; }  // ImGui's y runs down the screen
     float alpha = 1.0f;
     ImVec2 Map(Vec2 p) const;
     float unit() const { return glm::length(axisX); }

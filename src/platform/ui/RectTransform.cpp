@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "platform/core/FieldTable.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -72,6 +74,22 @@ Rect RectTransform::CanvasRect() const {
     parentRect = {{0, 0}, canvas ? canvas->Size(screen) : screen};
   }
   return Resolve(parentRect);
+}
+
+void TurnAndScaleAboutPivot(CanvasAxes& axes, const Rect& rect, const RectTransform* rt,
+                            float scale) {
+  constexpr float kPi = 3.14159265358979f;
+  const float turn = rt ? rt->rotation * kPi / 180.0f : 0.0f;
+  if (scale == 1.0f && turn == 0.0f) return;
+  const Vec2 c = rect.min + rect.size * (rt ? rt->pivot : Vec2(0.5f));
+  const float m00 = std::cos(turn) * scale, m01 = -std::sin(turn) * scale;
+  const float m10 = std::sin(turn) * scale, m11 = std::cos(turn) * scale;
+  const Vec2 ax = axes.axisX * m00 + axes.axisY * m10;
+  const Vec2 ay = axes.axisX * m01 + axes.axisY * m11;
+  const Vec2 mc(m00 * c.x + m01 * c.y, m10 * c.x + m11 * c.y);
+  axes.origin = axes.origin + axes.axisX * (c.x - mc.x) + axes.axisY * (c.y - mc.y);
+  axes.axisX = ax;
+  axes.axisY = ay;
 }
 
 }  // namespace engine

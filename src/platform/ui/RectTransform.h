@@ -48,4 +48,17 @@ class RectTransform : public ComponentOf<RectTransform> {
   void SetScreenPosition(Vec2 pixels);
 };
 
+// How a widget tree is laid on the screen: canvas point q lands at origin + axisX q.x + axisY q.y.
+// Drawing and pointer hit tests both walk the tree with one.
+struct CanvasAxes {
+  Vec2 origin{0.0f};
+  Vec2 axisX{1.0f, 0.0f};
+  Vec2 axisY{0.0f, 1.0f};
+};
+
+// Turns (by `rt`'s rotation) and scales the axes about the widget's pivot inside `rect`, for
+// the widget and its children: q -> c + M (q - c).
+void TurnAndScaleAboutPivot(CanvasAxes& axes, const Rect& rect, const RectTransform* rt,
+                            float scale);
+
 }  // namespace engine

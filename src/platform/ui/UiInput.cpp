@@ -19,17 +19,13 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kInvisible = 0.001f;  // the view draws nothing fainter
 constexpr float kClearPanel = 0.01f;  // a panel this faint lets the pointer through
 constexpr float kSliderKnob = 0.45f;  // the knob's radius as a fraction of the slider's height
 constexpr int kSliderKeySteps = 10;   // arrow presses from one end of a slider to the other
 
 // Canvas units to screen pixels, turned and scaled with the widgets above.
-struct Placement {
-  Vec2 origin{0.0f};
-  Vec2 axisX{1.0f, 0.0f};
-  Vec2 axisY{0.0f, 1.0f};
+struct Placement : CanvasAxes {
   float alpha = 1.0f;
   bool interactable = true;
   bool raycasts = true;
@@ -104,19 +100,7 @@ void Walk(const GameObject& object, const Rect& parent, Placement p, Vec2 screen
     p.alpha *= animator->alpha();
     scale = animator->scale();
   }
-  const float turn = rt ? rt->rotation * kPi / 180.0f : 0.0f;
-  if (scale != 1.0f || turn != 0.0f) {
-    // Turn and scale about the pivot: q -> c + M (q - c).
-    const Vec2 c = rect.min + rect.size * (rt ? rt->pivot : Vec2(0.5f));
-    const float m00 = std::cos(turn) * scale, m01 = -std::sin(turn) * scale;
-    const float m10 = std::sin(turn) * scale, m11 = std::cos(turn) * scale;
-    const Vec2 ax = p.axisX * m00 + p.axisY * m10;
-    const Vec2 ay = p.axisX * m01 + p.axisY * m11;
-    const Vec2 mc(m00 * c.x + m01 * c.y, m10 * c.x + m11 * c.y);
-    p.origin = p.origin + p.axisX * (c.x - mc.x) + p.axisY * (c.y - mc.y);
-    p.axisX = ax;
-    p.axisY = ay;
-  }
+  TurnAndScaleAboutPivot(p, rect, rt, scale);
   if (p.alpha <= kInvisible) return;
 
   UiInput::Target t;
