@@ -422,7 +422,7 @@ class FieldTable {
     info.isReference = fields::IsReferenceType<M>();
     info.isData = fields::IsDataType<M>();
     // Applies `edit` to the field's value and stores it back.
-    auto modify = [get, access, set](Component& c, const auto& edit) {
+    auto modify = [=](Component& c, const auto& edit) {  // uses get and set, or access
       if constexpr (!std::is_same_v<Mutable, std::nullptr_t>) {
         edit(access(c));
       } else {
