@@ -28,6 +28,8 @@ class PlayerDataManager : public base::Service<PlayerDataManager> {
   static inline engine::Event<std::string> onNickNameChanged;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Setters write the field and raise its event; they store nothing.
   int Currency() const { return playerData ? playerData->currency : 0; }

@@ -139,8 +139,9 @@ TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
   // PLAY; in the round the arrows and Return steer and fire, Escape pauses.
   Down();
   ASSERT_EQ(Focused(), "SettingsButton") << "the focus returns to what opened the panel";
-  for (int i = 0; i < 4 && Focused() != "PlayButton"; ++i)
-    Send([&] { return ui.Navigate(UiInput::Move::Left); });
+  Send([&] { return ui.Navigate(UiInput::Move::Left); });
+  EXPECT_EQ(Focused(), "NicknameButton") << "a newcomer reaches SET NICKNAME from the keyboard";
+  Down();
   ASSERT_EQ(Focused(), "PlayButton");
   Return();
   ASSERT_TRUE(Playing());
@@ -155,7 +156,14 @@ TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
   car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
   for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
   ASSERT_TRUE(Find("ReplayButton"));
-  Down();
+  // A newcomer is asked for a nickname first: Escape closes the message, then the editor.
+  ASSERT_TRUE(Find("ModalDialogWindow"));
+  EXPECT_TRUE(Escape());
+  EXPECT_FALSE(Find("ModalDialogWindow"));
+  ASSERT_TRUE(Find("NicknamePanel"));
+  EXPECT_TRUE(Escape());
+  EXPECT_FALSE(Find("NicknamePanel"));
+  for (int i = 0; i < 3 && Focused() != "ReplayButton"; ++i) Down();
   EXPECT_EQ(Focused(), "ReplayButton");
   Escape();
   EXPECT_TRUE(Find("PlayButton")) << "Escape on the game-over panel goes to the menu";
