@@ -39,7 +39,9 @@ void ModalDialogUI::HideDialogWindow() {
   if (modalDialogObject) modalDialogObject->SetActive(false);
 }
 
-void ModalDialogUI::OnEnable() { MessageDialog::onRequested.Add(this, &ModalDialogUI::ShowMessage); }
+void ModalDialogUI::OnEnable() {
+  MessageDialog::onRequested.Add(this, &ModalDialogUI::ShowMessage);
+}
 
 void ModalDialogUI::OnDisable() {
   MessageDialog::onRequested.Remove(this, &ModalDialogUI::ShowMessage);
