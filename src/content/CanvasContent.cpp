@@ -234,14 +234,15 @@ GameObject* BuildProfileBar(GameObject* canvas) {
   GameObject* bar = Node(root, "Bar", {0.5f, 1.0f}, {0, -30}, {1200, 50});
   auto* hud = root->AddComponent<HudUI>();
   hud->m_Parent = bar;
-  // Without a nickname the area is a button that opens the editor; once one is set the
-  // button's frame goes and the nickname reads as plain text.
-  GameObject* nickname = Node(bar, "NicknameButton", {0.0f, 0.5f}, {160, 0}, {300, 44});
-  nickname->AddComponent<engine::Button>()->onClick.Add(hud, &HudUI::ShowEditNicknamePopup);
-  hud->HandIndicator = Stretched(nickname, "SetNicknameFrame");
-  Panel(hud->HandIndicator.Get(), kButton, 12);
+  // Without a nickname the area is a button that opens the editor; once one is set the button
+  // goes (HandIndicator) and the nickname reads as plain text that takes no focus.
+  GameObject* area = Node(bar, "NicknameArea", {0.0f, 0.5f}, {160, 0}, {300, 44});
+  GameObject* button = Stretched(area, "NicknameButton");
+  Panel(button, kButton, 12);
+  button->AddComponent<engine::Button>()->onClick.Add(hud, &HudUI::ShowEditNicknamePopup);
+  hud->HandIndicator = button;
   hud->NoNicknameString = "SET NICKNAME";
-  hud->NicknameText = Label(nickname, "Nickname", "", {0.5f, 0.5f}, {0, 0}, {300, 44}, 24);
+  hud->NicknameText = Label(area, "Nickname", "", {0.5f, 0.5f}, {0, 0}, {300, 44}, 24);
   Label(bar, "HighscoreCaption", "BEST", {0.0f, 0.5f}, {390, 0}, {80, 40}, 22, kAccent)->alignment =
       engine::TextAlignment::MiddleRight;
   hud->HighScoreText = Label(bar, "Highscore", "0", {0.0f, 0.5f}, {490, 0}, {100, 40}, 24);

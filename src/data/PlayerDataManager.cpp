@@ -25,11 +25,12 @@ void PlayerDataManager::Awake() {
 }
 
 void PlayerDataManager::OnEnable() {
-  if (IsTheInstance()) EditNicknameUI::OnUpdateNickname.Add(&PlayerDataManager::SetNickname);
+  if (IsTheInstance())
+    Listen(EditNicknameUI::OnUpdateNickname, &PlayerDataManager::EditNicknameUI_OnUpdateNickname);
 }
 
-void PlayerDataManager::OnDisable() {
-  if (IsTheInstance()) EditNicknameUI::OnUpdateNickname.Remove(&PlayerDataManager::SetNickname);
+void PlayerDataManager::EditNicknameUI_OnUpdateNickname(const std::string& nickname) {
+  SetNickname(nickname);
 }
 
 void PlayerDataManager::SetCurrency(int value) {

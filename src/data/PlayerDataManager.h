@@ -29,7 +29,6 @@ class PlayerDataManager : public base::Service<PlayerDataManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
   // Setters write the field and raise its event; they store nothing.
   int Currency() const { return playerData ? playerData->currency : 0; }
@@ -63,6 +62,7 @@ class PlayerDataManager : public base::Service<PlayerDataManager> {
                                                               const std::string& nickname);
 
  private:
+  void EditNicknameUI_OnUpdateNickname(const std::string& nickname);
   // Adds `change` to the balance read by `balance` (saturating), announces it and stores.
   static void ChangeBalance(int (PlayerDataManager::*balance)() const,
                             void (PlayerDataManager::*set)(int), int64_t change);

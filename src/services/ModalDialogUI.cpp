@@ -39,13 +39,7 @@ void ModalDialogUI::HideDialogWindow() {
   if (modalDialogObject) modalDialogObject->SetActive(false);
 }
 
-void ModalDialogUI::OnEnable() {
-  MessageDialog::onRequested.Add(this, &ModalDialogUI::ShowMessage);
-}
-
-void ModalDialogUI::OnDisable() {
-  MessageDialog::onRequested.Remove(this, &ModalDialogUI::ShowMessage);
-}
+void ModalDialogUI::OnEnable() { Listen(MessageDialog::onRequested, &ModalDialogUI::ShowMessage); }
 
 void ModalDialogUI::ShowMessage(const std::string& text) {
   ModalDialogUI* dialog = Instance();  // brings the remembered dialog to the front

@@ -14,7 +14,6 @@ class ModalDialogUI : public base::ScenePanel<ModalDialogUI> {
   static ModalDialogUI* Instance();
 
   void OnEnable() override;
-  void OnDisable() override;
 
   void SetDialogSingle(const DialogObject& d);
   void HideDialogWindow();

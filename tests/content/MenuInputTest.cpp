@@ -185,7 +185,7 @@ TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
   auto database = std::make_shared<FakeHostedDatabase>();
   Online::UseDatabase(database);
   ClickOn("AcceptButton");
-  ASSERT_EQ(Find("NicknameButton")->FindChild("Nickname")->GetComponent<Text>()->text,
+  ASSERT_EQ(Find("NicknameArea")->FindChild("Nickname")->GetComponent<Text>()->text,
             "SET NICKNAME");
   ClickOn("PlayButton");
   ASSERT_TRUE(Playing());
@@ -213,6 +213,6 @@ TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
   EXPECT_FALSE(Find("NicknamePanel"));
   EXPECT_TRUE(PlayerDataManager::IsNicknameSet());
   EXPECT_EQ(DataManager::Instance()->gameData->playerData.nickname, "Ace");
-  EXPECT_EQ(Find("NicknameButton")->FindChild("Nickname")->GetComponent<Text>()->text, "Ace");
-  EXPECT_FALSE(Find("SetNicknameFrame")) << "a set nickname reads as plain text";
+  EXPECT_EQ(Find("NicknameArea")->FindChild("Nickname")->GetComponent<Text>()->text, "Ace");
+  EXPECT_FALSE(Find("NicknameButton")) << "a set nickname reads as plain text";
 }
