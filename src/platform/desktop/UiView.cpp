@@ -434,6 +434,12 @@ void UiView::DrawToggle(const GameObject& object, const Rect& rect, const Placem
   draw->AddCircleFilled({cx, box.centre().y}, r, ToImColor(Color::White(), p.alpha), 24);
 }
 
+bool UiView::OnTop(const GameObject& object) const {
+  for (const UiInput::Target& t : m_ui.targets())
+    if (t.object.Get() == &object) return m_ui.TopmostAt(t.box.center()) == &t;
+  return false;
+}
+
 void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Placement& p) {
   auto* field = object.GetComponent<InputField>();
   if (!field || !field->enabled()) return;
@@ -458,7 +464,9 @@ void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Pl
   int limit = field->characterLimit();
   const ImGuiInputTextFlags flags =
       (field->interactable ? 0 : ImGuiInputTextFlags_ReadOnly) | ImGuiInputTextFlags_CallbackEdit;
-  if (field->TakeFocusRequest() && field->interactable) ImGui::SetKeyboardFocusHere();
+  // A field beneath a dialog waits for it to close before it takes the keys.
+  if (field->interactable && OnTop(object) && field->TakeFocusRequest())
+    ImGui::SetKeyboardFocusHere();
   const bool edited = ImGui::InputTextWithHint("##field", field->placeholder.c_str(), buffer,
                                                sizeof buffer, flags, &LimitCallback, &limit);
   const Ref<InputField> ref(field);
