@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/EditNicknameUI.h"
 #include "flow/BlacklistVersionController.h"
 #include "flow/GameController.h"
 #include "platform/device/Application.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -232,9 +234,15 @@ GameObject* BuildProfileBar(GameObject* canvas) {
   GameObject* bar = Node(root, "Bar", {0.5f, 1.0f}, {0, -30}, {1200, 50});
   auto* hud = root->AddComponent<HudUI>();
   hud->m_Parent = bar;
-  // A plain label until the nickname editor exists: nothing here invites a click.
-  hud->NoNicknameString = "";
-  hud->NicknameText = Label(bar, "Nickname", "", {0.0f, 0.5f}, {160, 0}, {300, 40}, 24);
+  // Without a nickname the area is a button that opens the editor; once one is set the button
+  // goes (HandIndicator) and the nickname reads as plain text that takes no focus.
+  GameObject* area = Node(bar, "NicknameArea", {0.0f, 0.5f}, {160, 0}, {300, 44});
+  GameObject* button = Stretched(area, "NicknameButton");
+  Panel(button, kButton, 12);
+  button->AddComponent<engine::Button>()->onClick.Add(hud, &HudUI::ShowEditNicknamePopup);
+  hud->HandIndicator = button;
+  hud->NoNicknameString = "SET NICKNAME";
+  hud->NicknameText = Label(area, "Nickname", "", {0.5f, 0.5f}, {0, 0}, {300, 44}, 24);
   Label(bar, "HighscoreCaption", "BEST", {0.0f, 0.5f}, {390, 0}, {80, 40}, 22, kAccent)->alignment =
       engine::TextAlignment::MiddleRight;
   hud->HighScoreText = Label(bar, "Highscore", "0", {0.0f, 0.5f}, {490, 0}, {100, 40}, 24);
@@ -370,12 +378,41 @@ void BuildStagePanel(GameObject* canvas) {
   body->SetActive(false);
 }
 
+// The nickname the leaderboards show: typed, then OK (or Return); CANCEL (or Escape) leaves it.
+void BuildNicknamePanel(GameObject* canvas) {
+  GameObject* root = Stretched(canvas, "EditNickname");
+  auto* editor = root->AddComponent<EditNicknameUI>();
+  GameObject* panel = Stretched(root, "NicknamePanel");
+  Panel(panel, Color(0, 0, 0, 0.5f), 0);
+  editor->parent = panel;
+  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {620, 300});
+  Panel(body, kPanel);
+  Label(body, "Title", "NICKNAME", {0.5f, 1.0f}, {0, -50}, {560, 60}, 44, kAccent);
+  Label(body, "Hint", "Shown beside your scores on the leaderboards", {0.5f, 1.0f}, {0, -100},
+        {560, 36}, 22);
+  auto* field = Node(body, "NicknameField", {0.5f, 1.0f}, {0, -155}, {520, 56})
+                    ->AddComponent<engine::InputField>();
+  field->placeholder = "Your nickname";
+  editor->inputText = field;
+  field->onSubmit.Add(editor, &EditNicknameUI::UpdateNickname);
+  field->onCancel.Add(editor, &EditNicknameUI::Hide);
+  MakeButton(body, "NicknameOkButton", "OK", {0.5f, 0.0f}, {-120, 55}, {200, 64})
+      ->onClick.Add(editor, &EditNicknameUI::UpdateNickname);
+  AsBack(MakeButton(body, "NicknameCancelButton", "CANCEL", {0.5f, 0.0f}, {120, 55}, {200, 64},
+                    kPanel))
+      ->onClick.Add(editor, &EditNicknameUI::Hide);
+  panel->SetActive(false);
+}
+
+// The component stays on an always-active holder so that it can be found while the dialog is
+// hidden; the window's full-screen backdrop keeps clicks and keys from what lies beneath.
 void BuildModalDialog(GameObject* canvas) {
   GameObject* root = Stretched(canvas, "ModalDialog");
   auto* dialog = root->AddComponent<ModalDialogUI>();
-  Panel(root, Color(0, 0, 0, 0.5f), 0);
-  dialog->modalDialogObject = root;
-  GameObject* body = Node(root, "Body", {0.5f, 0.5f}, {0, 0}, {560, 260});
+  GameObject* window = Stretched(root, "ModalDialogWindow");
+  Panel(window, Color(0, 0, 0, 0.5f), 0);
+  dialog->modalDialogObject = window;
+  GameObject* body = Node(window, "Body", {0.5f, 0.5f}, {0, 0}, {560, 260});
   Panel(body, kPanel);
   dialog->dialogText = Label(body, "DialogText", "", {0.5f, 1.0f}, {0, -80}, {500, 100}, 28);
   dialog->confirmBtn = MakeButton(body, "ConfirmButton", "OK", {0.5f, 0.0f}, {-110, 55}, {200, 64});
@@ -386,7 +423,7 @@ void BuildModalDialog(GameObject* canvas) {
       MakeButton(body, "CancelButton", "CANCEL", {0.5f, 0.0f}, {110, 55}, {200, 64}, kPanel));
   dialog->cancelBtnText =
       dialog->cancelBtn->gameObject().FindChild("Label")->GetComponent<engine::Text>();
-  root->SetActive(false);
+  window->SetActive(false);
 }
 
 engine::Animator* Toast(GameObject* object) {
@@ -446,6 +483,7 @@ CanvasScreens BuildCanvas(GameController& game) {
   BuildMessages(canvas);
   BuildGameOverPanel(canvas);
   BuildStagePanel(canvas);
+  BuildNicknamePanel(canvas);
   BuildModalDialog(canvas);
   screens.updatePopup = BuildUpdatePopup(canvas);
   return screens;

@@ -19,6 +19,7 @@
 #include "car/WheelAnimation.h"
 #include "content/EffectLifetime.h"
 #include "data/DataManager.h"
+#include "data/EditNicknameUI.h"
 #include "data/PlayerDataManager.h"
 #include "flow/BlacklistVersionController.h"
 #include "flow/DontDestroyObjectOnLoad.h"
@@ -136,6 +137,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<content::EffectLifetime>("EffectLifetime");
   ComponentTypes::Register<DataManager>("DataManager");
   ComponentTypes::Register<PlayerDataManager>("PlayerDataManager");
+  ComponentTypes::Register<EditNicknameUI>("EditNicknameUI");
   ComponentTypes::Register<BlacklistVersionController>("BlacklistVersionController");
   ComponentTypes::Register<DontDestroyObjectOnLoad>("DontDestroyObjectOnLoad");
   ComponentTypes::Register<EventManager>("EventManager");

@@ -5,7 +5,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "base/MessageDialog.h"
 #include "data/DataManager.h"
+#include "data/EditNicknameUI.h"
 #include "platform/core/Log.h"
 
 void PlayerDataManager::Awake() {
@@ -20,6 +22,15 @@ void PlayerDataManager::Awake() {
   onCurrencyChangedEvent.Raise(playerData->currency);
   onHighscoreChangedEvent.Raise(playerData->highscore);
   onPremiumCurrencyChangedEvent.Raise(playerData->premiumCurrency);
+}
+
+void PlayerDataManager::OnEnable() {
+  if (IsTheInstance())
+    Listen(EditNicknameUI::OnUpdateNickname, &PlayerDataManager::EditNicknameUI_OnUpdateNickname);
+}
+
+void PlayerDataManager::EditNicknameUI_OnUpdateNickname(const std::string& nickname) {
+  SetNickname(nickname);
 }
 
 void PlayerDataManager::SetCurrency(int value) {
@@ -166,8 +177,6 @@ std::optional<nlohmann::json> PlayerDataManager::DecideLeaderboardEntry(
 // The modal dialog and the nickname editor are not part of the game yet; their accessors report
 // that none is in the scene.
 void PlayerDataManager::AskForNickname() {
-  engine::Log::Error(
-      "An active ModalDialogUI component is needed in the scene, but there is none.");
-  engine::Log::Error(
-      "An active EditNicknameUI component is needed in the scene, but there is none.");
+  MessageDialog::Show("You need a nickname to post highscore");
+  if (EditNicknameUI* editor = EditNicknameUI::Instance()) editor->ShowEditNicknameUI();
 }

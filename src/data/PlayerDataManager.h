@@ -28,6 +28,7 @@ class PlayerDataManager : public base::Service<PlayerDataManager> {
   static inline engine::Event<std::string> onNickNameChanged;
 
   void Awake() override;
+  void OnEnable() override;
 
   // Setters write the field and raise its event; they store nothing.
   int Currency() const { return playerData ? playerData->currency : 0; }
@@ -61,6 +62,7 @@ class PlayerDataManager : public base::Service<PlayerDataManager> {
                                                               const std::string& nickname);
 
  private:
+  void EditNicknameUI_OnUpdateNickname(const std::string& nickname);
   // Adds `change` to the balance read by `balance` (saturating), announces it and stores.
   static void ChangeBalance(int (PlayerDataManager::*balance)() const,
                             void (PlayerDataManager::*set)(int), int64_t change);

@@ -1,6 +1,7 @@
 #include "scoring/HudUI.h"
 
 #include "base/RoundEvents.h"
+#include "data/EditNicknameUI.h"
 #include "data/PlayerDataManager.h"
 #include "platform/core/FieldTable.h"
 
@@ -53,4 +54,9 @@ void HudUI::PlayerDataManager_OnNickNameChanged(std::string nickname) { ShowNick
 
 void HudUI::GameController_OnAfterGameOverDelay() {
   if (m_Parent) m_Parent->SetActive(true);
+}
+
+void HudUI::ShowEditNicknamePopup() {
+  if (PlayerDataManager::IsNicknameSet()) return;
+  if (EditNicknameUI* editor = EditNicknameUI::Instance()) editor->ShowEditNicknameUI();
 }

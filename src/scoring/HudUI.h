@@ -18,6 +18,8 @@ class HudUI : public engine::ComponentOf<HudUI> {
   void PlayerDataManager_OnHighscoreChanged(int value);
   void PlayerDataManager_OnNickNameChanged(std::string nickname);
   void GameController_OnAfterGameOverDelay();
+  // The nickname control: opens the nickname editor while no nickname is set.
+  void ShowEditNicknamePopup();
 
   std::string NoNicknameString = "Set your nickname";
   engine::Ref<engine::Text> CurrencyText;

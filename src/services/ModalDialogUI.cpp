@@ -1,4 +1,6 @@
 #include "services/ModalDialogUI.h"
+
+#include "base/MessageDialog.h"
 #include "platform/core/FieldTable.h"
 
 void ModalDialogUI::DescribeFields(engine::FieldTable& fields) {
@@ -12,7 +14,11 @@ void ModalDialogUI::DescribeFields(engine::FieldTable& fields) {
 
 ModalDialogUI* ModalDialogUI::Instance() {
   ModalDialogUI* dialog = ScenePanel::Instance();
-  if (dialog && dialog->modalDialogObject) dialog->modalDialogObject->SetAsLastSibling();
+  if (!dialog) return nullptr;
+  // The component's object holds the dialog and stays active; both go last, so that the dialog
+  // is drawn (and takes the pointer and keys) over whatever opened it.
+  dialog->gameObject().SetAsLastSibling();
+  if (dialog->modalDialogObject) dialog->modalDialogObject->SetAsLastSibling();
   return dialog;
 }
 
@@ -31,4 +37,17 @@ void ModalDialogUI::SetDialogSingle(const DialogObject& d) {
 
 void ModalDialogUI::HideDialogWindow() {
   if (modalDialogObject) modalDialogObject->SetActive(false);
+}
+
+void ModalDialogUI::OnEnable() { Listen(MessageDialog::onRequested, &ModalDialogUI::ShowMessage); }
+
+void ModalDialogUI::ShowMessage(const std::string& text) {
+  ModalDialogUI* dialog = Instance();  // brings the remembered dialog to the front
+  if (!dialog) return;
+  DialogObject message;
+  message.dialogText = text;
+  message.confirmEvent = [dialog = engine::Ref<ModalDialogUI>(dialog)] {
+    if (ModalDialogUI* shown = dialog.Get()) shown->HideDialogWindow();
+  };
+  dialog->SetDialogSingle(message);
 }

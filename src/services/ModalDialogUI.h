@@ -13,8 +13,12 @@ class ModalDialogUI : public base::ScenePanel<ModalDialogUI> {
   // Also moves the dialog over its siblings.
   static ModalDialogUI* Instance();
 
+  void OnEnable() override;
+
   void SetDialogSingle(const DialogObject& d);
   void HideDialogWindow();
+  // A message whose only button hides the dialog, asked for through MessageDialog.
+  void ShowMessage(const std::string& text);
 
   engine::Ref<engine::Text> dialogText;
   engine::Ref<engine::Button> confirmBtn;

@@ -11,10 +11,15 @@
 #include "content/BootScene.h"
 #include "content/Scenes.h"
 #include "data/DataManager.h"
+#include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "flow/TermsOfService.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
+#include "platform/online/FakeHostedDatabase.h"
+#include "platform/online/Online.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "services/PopupPanel.h"
 
@@ -139,8 +144,9 @@ TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
   // PLAY; in the round the arrows and Return steer and fire, Escape pauses.
   Down();
   ASSERT_EQ(Focused(), "SettingsButton") << "the focus returns to what opened the panel";
-  for (int i = 0; i < 4 && Focused() != "PlayButton"; ++i)
-    Send([&] { return ui.Navigate(UiInput::Move::Left); });
+  Send([&] { return ui.Navigate(UiInput::Move::Left); });
+  EXPECT_EQ(Focused(), "NicknameButton") << "a newcomer reaches SET NICKNAME from the keyboard";
+  Down();
   ASSERT_EQ(Focused(), "PlayButton");
   Return();
   ASSERT_TRUE(Playing());
@@ -155,7 +161,14 @@ TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
   car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
   for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
   ASSERT_TRUE(Find("ReplayButton"));
-  Down();
+  // A newcomer is asked for a nickname first: Escape closes the message, then the editor.
+  ASSERT_TRUE(Find("ModalDialogWindow"));
+  EXPECT_TRUE(Escape());
+  EXPECT_FALSE(Find("ModalDialogWindow"));
+  ASSERT_TRUE(Find("NicknamePanel"));
+  EXPECT_TRUE(Escape());
+  EXPECT_FALSE(Find("NicknamePanel"));
+  for (int i = 0; i < 3 && Focused() != "ReplayButton"; ++i) Down();
   EXPECT_EQ(Focused(), "ReplayButton");
   Escape();
   EXPECT_TRUE(Find("PlayButton")) << "Escape on the game-over panel goes to the menu";
@@ -166,4 +179,40 @@ TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
   EXPECT_EQ(Focused(), "QuitButton");
   Return();
   EXPECT_TRUE(Application::TakeQuitRequest());
+}
+
+TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
+  auto database = std::make_shared<FakeHostedDatabase>();
+  Online::UseDatabase(database);
+  ClickOn("AcceptButton");
+  ASSERT_EQ(Find("NicknameArea")->FindChild("Nickname")->GetComponent<Text>()->text,
+            "SET NICKNAME");
+  ClickOn("PlayButton");
+  ASSERT_TRUE(Playing());
+
+  LogCapture log;
+  GameObject* car = engine().FindWithTag(Tags::PLAYER_TAG);
+  ASSERT_TRUE(car);
+  car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
+  for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
+  ASSERT_TRUE(Find("ReplayButton"));
+  ASSERT_TRUE(Find("ModalDialogWindow"));
+  EXPECT_EQ(Find("DialogText")->GetComponent<Text>()->text,
+            "You need a nickname to post highscore");
+  ASSERT_TRUE(Find("NicknamePanel")) << "the editor opens under the message";
+  EXPECT_EQ(database->transactionRuns, 0);
+  for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+
+  ClickOn("NicknameCancelButton");  // beneath the message, which takes the click
+  EXPECT_TRUE(Find("NicknamePanel"));
+  EXPECT_TRUE(Find("ModalDialogWindow"));
+  ClickOn("ConfirmButton");
+  EXPECT_FALSE(Find("ModalDialogWindow"));
+  Find("NicknameField")->GetComponent<InputField>()->SetText("Ace");
+  ClickOn("NicknameOkButton");
+  EXPECT_FALSE(Find("NicknamePanel"));
+  EXPECT_TRUE(PlayerDataManager::IsNicknameSet());
+  EXPECT_EQ(DataManager::Instance()->gameData->playerData.nickname, "Ace");
+  EXPECT_EQ(Find("NicknameArea")->FindChild("Nickname")->GetComponent<Text>()->text, "Ace");
+  EXPECT_FALSE(Find("NicknameButton")) << "a set nickname reads as plain text";
 }

@@ -100,6 +100,8 @@ float WidestLine(ImFont* font, float size, const std::string& text) {
   return widest;
 }
 
+bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
 int LimitCallback(ImGuiInputTextCallbackData* data) {
   const int limit = *static_cast<int*>(data->UserData);
   const std::string kept = InputField::Truncate(std::string(data->Buf, data->BufTextLen), limit);
@@ -432,6 +434,12 @@ void UiView::DrawToggle(const GameObject& object, const Rect& rect, const Placem
   draw->AddCircleFilled({cx, box.centre().y}, r, ToImColor(Color::White(), p.alpha), 24);
 }
 
+bool UiView::OnTop(const GameObject& object) const {
+  for (const UiInput::Target& t : m_ui.targets())
+    if (t.object.Get() == &object) return m_ui.TopmostAt(t.box.center()) == &t;
+  return false;
+}
+
 void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Placement& p) {
   auto* field = object.GetComponent<InputField>();
   if (!field || !field->enabled()) return;
@@ -456,6 +464,9 @@ void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Pl
   int limit = field->characterLimit();
   const ImGuiInputTextFlags flags =
       (field->interactable ? 0 : ImGuiInputTextFlags_ReadOnly) | ImGuiInputTextFlags_CallbackEdit;
+  // A field beneath a dialog waits for it to close before it takes the keys.
+  if (field->interactable && OnTop(object) && field->TakeFocusRequest())
+    ImGui::SetKeyboardFocusHere();
   const bool edited = ImGui::InputTextWithHint("##field", field->placeholder.c_str(), buffer,
                                                sizeof buffer, flags, &LimitCallback, &limit);
   const Ref<InputField> ref(field);
@@ -467,6 +478,17 @@ void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Pl
     m_pending.push_back({[ref] {
       if (InputField* f = ref.Get()) f->EndEdit();
     }});
+  // Return and Escape end the typing; they also confirm or leave the field's form.
+  if (ImGui::IsItemDeactivated()) {
+    if (KeyPressed(ImGuiKey_Enter) || KeyPressed(ImGuiKey_KeyPadEnter))
+      m_pending.push_back({[ref] {
+        if (InputField* f = ref.Get()) f->Submit();
+      }});
+    else if (KeyPressed(ImGuiKey_Escape))
+      m_pending.push_back({[ref] {
+        if (InputField* f = ref.Get()) f->Cancel();
+      }});
+  }
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);
   ImGui::SetWindowFontScale(1.0f);

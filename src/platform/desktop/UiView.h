@@ -71,6 +71,8 @@ class UiView {
   void DrawSlider(const GameObject& object, const Rect& rect, const Placement& p);
   void DrawToggle(const GameObject& object, const Rect& rect, const Placement& p);
   void DrawInputField(const GameObject& object, const Rect& rect, const Placement& p);
+  // Whether the widget is the topmost one at its centre, as the last layout has it.
+  bool OnTop(const GameObject& object) const;
   void DrawFocus();
   ImVec2 FromPixels(Vec2 pixel) const;
 

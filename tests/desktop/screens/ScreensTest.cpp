@@ -19,6 +19,7 @@
 #include "car/Health.h"
 #include "content/BootScene.h"
 #include "content/Scenes.h"
+#include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/DesktopApp.h"
@@ -32,12 +33,20 @@ using namespace engine;
 
 namespace {
 
-void PushKey(SDL_Keycode key) {
+void PushKey(SDL_Keycode key, bool down = true, bool up = true) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
   e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);  // what the text fields read
+  e.type = SDL_KEYDOWN;
+  if (down) SDL_PushEvent(&e);
   e.type = SDL_KEYUP;
+  if (up) SDL_PushEvent(&e);
+}
+
+void PushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
   SDL_PushEvent(&e);
 }
 
@@ -136,7 +145,15 @@ TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
       {"close the controls", always, key(SDLK_ESCAPE)},
       {"close the settings", [] { return !Shown("ControlsPanel"); }, key(SDLK_ESCAPE)},
       {"show the focus", [] { return !Shown("SettingsPanel"); }, key(SDLK_DOWN)},
-      {"to PLAY", always, key(SDLK_LEFT)},
+      {"to SET NICKNAME", always, key(SDLK_LEFT)},
+      {"open the nickname editor", always, key(SDLK_RETURN)},
+      {"type a nickname", [] { return Shown("NicknamePanel"); }, [] { PushText("Ace"); }},
+      {"nickname picture", always, picture("nickname.png")},
+      // A text field sees a key only while it is held over a frame, as a player's is.
+      {"Return confirms it", always, [] { PushKey(SDLK_RETURN, true, false); }},
+      {"Return released", always, [] { PushKey(SDLK_RETURN, false, true); }},
+      {"to PLAY", [] { return !Shown("NicknamePanel") && PlayerDataManager::IsNicknameSet(); },
+       key(SDLK_DOWN)},
       {"play", always, key(SDLK_RETURN)},
       {"a round", playing,
        [] {
@@ -165,7 +182,7 @@ TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
       << "QUIT did not end the program";
   EXPECT_TRUE(Settings::GetInt("TermsOfServiceAccepted", 0) == 1);
   EXPECT_EQ(InputBindings::Keys(InputAction::SteerLeft), (std::vector<std::string>{"J", "Left"}));
-  EXPECT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures.size(), 5u);
   for (const std::string& p : pictures) std::printf("picture %s\n", p.c_str());
 }
 
