@@ -9,6 +9,7 @@ every check is bounded in connections and time.
 """
 import gzip
 import os
+import resource
 import socket
 import subprocess
 import sys
@@ -198,10 +199,20 @@ def check_burst(server, report, connections=3000):
     return timeouts == 0
 
 
+def allow_connections(wanted=8192):
+    # The burst holds 3,000 sockets on each side; a default soft limit of 1,024 descriptors would
+    # fail it for the machine's sake, not the server's. The server inherits the raised limit.
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    target = wanted if hard == resource.RLIM_INFINITY else min(wanted, hard)
+    if soft < target:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (target, hard))
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
+    allow_connections()
     which = sys.argv[2] if len(sys.argv) > 2 else "all"
     checks = {"bombs": check_bombs, "slow": check_slow, "burst": check_burst}
     ok = True

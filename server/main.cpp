@@ -1,4 +1,6 @@
 #include <pthread.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -36,7 +38,17 @@ int PruneBoards(server::ServerStore& store, int maxAgeDays) {
   return 0;
 }
 
+// The server keeps up to 10,000 connections open, each a descriptor: take every descriptor the
+// hard limit allows, since the usual soft limit of 1,024 would refuse a burst of players.
+void AllowManyConnections() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) LogLine("cannot raise the open-file limit");
+}
+
 int Serve(server::ServerStore& store, const server::ServerCommandLine& cl) {
+  AllowManyConnections();
   // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
