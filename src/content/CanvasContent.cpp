@@ -75,6 +75,17 @@ engine::Image* Panel(GameObject* object, Color color, float radius = 16) {
   return image;
 }
 
+// A window over the screen: a dimmed backdrop that takes every click beneath, holding a centred
+// panel of `size`. Returns the panel ("Body"); the backdrop is its parent.
+GameObject* DimmedWindow(GameObject* parent, const std::string& name, Vec2 size,
+                         float dimming = 0.5f) {
+  GameObject* window = Stretched(parent, name);
+  Panel(window, Color(0, 0, 0, dimming), 0);
+  GameObject* body = Node(window, "Body", {0.5f, 0.5f}, {0, 0}, size);
+  Panel(body, kPanel);
+  return body;
+}
+
 engine::Button* MakeButton(GameObject* parent, const std::string& name, const std::string& text,
                            Vec2 anchor, Vec2 position, Vec2 size, Color color = kButton) {
   GameObject* o = Node(parent, name, anchor, position, size);
@@ -166,10 +177,8 @@ void BindingRow(GameObject* body, const std::string& caption, engine::InputActio
 GameObject* BuildControlsPanel(GameObject* canvas) {
   using engine::InputAction;
   using Device = engine::InputBindings::Device;
-  GameObject* panel = Stretched(canvas, "ControlsPanel");
-  Panel(panel, Color(0, 0, 0, 0.5f), 0);
-  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {900, 500});
-  Panel(body, kPanel);
+  GameObject* body = DimmedWindow(canvas, "ControlsPanel", {900, 500});
+  GameObject* panel = body->parent();
   Label(body, "Title", "CONTROLS", {0.5f, 1.0f}, {0, -50}, {500, 60}, 44, kAccent);
   Label(body, "KeyboardTitle", "Keyboard", {0.5f, 1.0f}, {-220, -110}, {300, 40}, 26, kAccent);
   Label(body, "PadTitle", "Gamepad", {0.5f, 1.0f}, {220, -110}, {300, 40}, 26, kAccent);
@@ -201,10 +210,8 @@ GameObject* BuildControlsPanel(GameObject* canvas) {
 // Over everything else of the menus, so that its backdrop takes every click while it is open.
 SettingsUI* BuildSettingsPanel(GameObject* canvas) {
   GameObject* holder = Stretched(canvas, "Settings");
-  GameObject* panel = Stretched(holder, "SettingsPanel");
-  Panel(panel, Color(0, 0, 0, 0.5f), 0);
-  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {900, 560});
-  Panel(body, kPanel);
+  GameObject* body = DimmedWindow(holder, "SettingsPanel", {900, 560});
+  GameObject* panel = body->parent();
   Label(body, "Title", "SETTINGS", {0.5f, 1.0f}, {0, -50}, {500, 60}, 44, kAccent);
   auto* music = SettingRow(body, "MusicSlider", "Music", 0, -120)->AddComponent<engine::Slider>();
   auto* effects =
@@ -382,11 +389,9 @@ void BuildStagePanel(GameObject* canvas) {
 void BuildNicknamePanel(GameObject* canvas) {
   GameObject* root = Stretched(canvas, "EditNickname");
   auto* editor = root->AddComponent<EditNicknameUI>();
-  GameObject* panel = Stretched(root, "NicknamePanel");
-  Panel(panel, Color(0, 0, 0, 0.5f), 0);
+  GameObject* body = DimmedWindow(root, "NicknamePanel", {620, 300});
+  GameObject* panel = body->parent();
   editor->parent = panel;
-  GameObject* body = Node(panel, "Body", {0.5f, 0.5f}, {0, 0}, {620, 300});
-  Panel(body, kPanel);
   Label(body, "Title", "NICKNAME", {0.5f, 1.0f}, {0, -50}, {560, 60}, 44, kAccent);
   Label(body, "Hint", "Shown beside your scores on the leaderboards", {0.5f, 1.0f}, {0, -100},
         {560, 36}, 22);
@@ -409,11 +414,9 @@ void BuildNicknamePanel(GameObject* canvas) {
 void BuildModalDialog(GameObject* canvas) {
   GameObject* root = Stretched(canvas, "ModalDialog");
   auto* dialog = root->AddComponent<ModalDialogUI>();
-  GameObject* window = Stretched(root, "ModalDialogWindow");
-  Panel(window, Color(0, 0, 0, 0.5f), 0);
+  GameObject* body = DimmedWindow(root, "ModalDialogWindow", {560, 260});
+  GameObject* window = body->parent();
   dialog->modalDialogObject = window;
-  GameObject* body = Node(window, "Body", {0.5f, 0.5f}, {0, 0}, {560, 260});
-  Panel(body, kPanel);
   dialog->dialogText = Label(body, "DialogText", "", {0.5f, 1.0f}, {0, -80}, {500, 100}, 28);
   dialog->confirmBtn = MakeButton(body, "ConfirmButton", "OK", {0.5f, 0.0f}, {-110, 55}, {200, 64});
   dialog->confirmBtnText =
@@ -450,10 +453,8 @@ void BuildMessages(GameObject* canvas) {
 }
 
 GameObject* BuildUpdatePopup(GameObject* canvas) {
-  GameObject* popup = Stretched(canvas, "UpdatePopup");
-  Panel(popup, Color(0, 0, 0, 0.6f), 0);
-  GameObject* body = Node(popup, "Body", {0.5f, 0.5f}, {0, 0}, {600, 240});
-  Panel(body, kPanel);
+  GameObject* body = DimmedWindow(canvas, "UpdatePopup", {600, 240}, 0.6f);
+  GameObject* popup = body->parent();
   Label(body, "Text", "A new version of Sirens is out.\nPlease update the game.", {0.5f, 0.6f},
         {0, 0}, {560, 100}, 28);
   auto* store = popup->AddComponent<BlacklistVersionController>();
