@@ -72,6 +72,20 @@ class ScreensTest : public EngineTest {
     std::filesystem::create_directories(out);
     return out;
   }
+  // A window stepping fixed frames as fast as it can, for at most 3000 frames.
+  static desktop::DesktopOptions WindowOptions() {
+    desktop::DesktopOptions options;
+    options.vsync = false;
+    options.fixedStep = true;
+    options.maxFrames = 3000;
+    return options;
+  }
+  // The game from its boot scene, as a player starts it, in the opened window.
+  void Boot() {
+    content::RegisterScenes();
+    content::RegisterBootScene(0.0f);
+    engine().LoadSceneImmediately(content::kBootScene);
+  }
 };
 
 // A server that takes connections and never answers them.
@@ -101,16 +115,10 @@ class SilentServer {
 
 TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
   const std::filesystem::path out = Folder();
-  desktop::DesktopOptions options;
-  options.vsync = false;
-  options.fixedStep = true;
-  options.maxFrames = 3000;
-  desktop::DesktopApp app(options);
+  desktop::DesktopApp app(WindowOptions());
   std::string error;
   ASSERT_TRUE(app.Open(error)) << error;
-  content::RegisterScenes();
-  content::RegisterBootScene(0.0f);
-  engine().LoadSceneImmediately(content::kBootScene);
+  Boot();
 
   std::vector<std::string> pictures;
   auto picture = [&](const std::string& name) {
@@ -178,7 +186,7 @@ TEST_F(ScreensTest, EveryScreenByKeyboardWithPictures) {
   };
   EXPECT_EQ(app.Run(engine()), 0);
   EXPECT_EQ(next, steps.size()) << "stuck at: " << (next < steps.size() ? steps[next].what : "");
-  EXPECT_LT(engine::Time::frameCount, static_cast<uint64_t>(options.maxFrames))
+  EXPECT_LT(engine::Time::frameCount, static_cast<uint64_t>(WindowOptions().maxFrames))
       << "QUIT did not end the program";
   EXPECT_TRUE(Settings::GetInt("TermsOfServiceAccepted", 0) == 1);
   EXPECT_EQ(InputBindings::Keys(InputAction::SteerLeft), (std::vector<std::string>{"J", "Left"}));
@@ -190,16 +198,10 @@ TEST_F(ScreensTest, AServerThatNeverAnswersShowsTheWaitThenPlaysOffline) {
   SilentServer server;
   ASSERT_NE(server.port(), 0);
   Online::SetServerAddress("http://127.0.0.1:" + std::to_string(server.port()));
-  desktop::DesktopOptions options;
-  options.vsync = false;
-  options.fixedStep = true;
-  options.maxFrames = 3000;
-  desktop::DesktopApp app(options);
+  desktop::DesktopApp app(WindowOptions());
   std::string error;
   ASSERT_TRUE(app.Open(error)) << error;
-  content::RegisterScenes();
-  content::RegisterBootScene(0.0f);
-  engine().LoadSceneImmediately(content::kBootScene);
+  Boot();
 
   bool connectingShown = false, offlineShown = false;
   std::string connecting;
