@@ -90,6 +90,14 @@ class MenuInputTest : public EngineTest {
   }
   std::string Focused() const { return ui.focused() ? ui.focused()->name() : "nothing"; }
   bool Playing() const { return GameController::instance && GameController::instance->IsPlaying(); }
+  // Wrecks the car in play and waits for the game-over panel; false when either is missing.
+  bool WreckAndWaitForGameOver() {
+    GameObject* car = engine().FindWithTag(Tags::PLAYER_TAG);
+    if (!car) return false;
+    car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
+    for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
+    return Find("ReplayButton") != nullptr;
+  }
 
   UiInput ui;
 };
@@ -156,11 +164,7 @@ TEST_F(MenuInputTest, EveryScreenWorksFromTheKeyboard) {
   EXPECT_TRUE(Application::TakePauseRequest());
 
   // The game-over panel: REPLAY has the focus, Escape goes to the menu.
-  GameObject* car = engine().FindWithTag(Tags::PLAYER_TAG);
-  ASSERT_TRUE(car);
-  car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
-  for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
-  ASSERT_TRUE(Find("ReplayButton"));
+  ASSERT_TRUE(WreckAndWaitForGameOver());
   // A newcomer is asked for a nickname first: Escape closes the message, then the editor.
   ASSERT_TRUE(Find("ModalDialogWindow"));
   EXPECT_TRUE(Escape());
@@ -191,11 +195,7 @@ TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
   ASSERT_TRUE(Playing());
 
   LogCapture log;
-  GameObject* car = engine().FindWithTag(Tags::PLAYER_TAG);
-  ASSERT_TRUE(car);
-  car->GetComponent<Health>()->ApplyDamage(car->GetComponent<Health>()->health);
-  for (int i = 0; i < 600 && !Find("ReplayButton"); ++i) Frames(1);
-  ASSERT_TRUE(Find("ReplayButton"));
+  ASSERT_TRUE(WreckAndWaitForGameOver());
   ASSERT_TRUE(Find("ModalDialogWindow"));
   EXPECT_EQ(Find("DialogText")->GetComponent<Text>()->text,
             "You need a nickname to post highscore");
