@@ -115,18 +115,18 @@ void BuildArena(const json& scene) {
 
 void BuildRoundManager(const json& t, GameObject* objectsParent) {
   GameObject* object = GameObject::Create("RoundManager");
-  auto* round = object->AddComponent<RoundManager>();
-  for (GameObject* cop : PoliceCarTemplates()) round->CopTemplates.push_back(cop);
-  round->DifficultyIncrementTime = t.at("difficultyIncrementTime").get<std::vector<int>>();
-  round->m_TimeBetweenCopSpawn = Get<float>(t, "timeBetweenCopSpawn");
-  round->m_MaxNumberOfCopsAtTheSameTime = Get<float>(t, "maxNumberOfCopsAtTheSameTime");
-  round->m_StartTime = Get<float>(t, "startTime");
-  round->m_TimeAllowedStraightForward = Get<float>(t, "timeAllowedStraightForward");
+  RoundManager::Settings& round = object->AddComponent<RoundManager>()->settings();
+  for (GameObject* cop : PoliceCarTemplates()) round.CopTemplates.push_back(cop);
+  round.DifficultyIncrementTime = t.at("difficultyIncrementTime").get<std::vector<int>>();
+  round.m_TimeBetweenCopSpawn = Get<float>(t, "timeBetweenCopSpawn");
+  round.m_MaxNumberOfCopsAtTheSameTime = Get<float>(t, "maxNumberOfCopsAtTheSameTime");
+  round.m_StartTime = Get<float>(t, "startTime");
+  round.m_TimeAllowedStraightForward = Get<float>(t, "timeAllowedStraightForward");
   const auto traffic = TrafficCarTemplates();
-  if (!traffic.empty()) round->TrafficCarTemplate = traffic.front();
-  round->m_RandomCarSpawnProbability = Get<float>(t, "trafficCarSpawnProbability");
-  round->m_TimeBetweenEventualRandomCarSpawn = Get<float>(t, "timeBetweenEventualRandomCarSpawn");
-  round->ObjectsParent = objectsParent;
+  if (!traffic.empty()) round.TrafficCarTemplate = traffic.front();
+  round.m_RandomCarSpawnProbability = Get<float>(t, "trafficCarSpawnProbability");
+  round.m_TimeBetweenEventualRandomCarSpawn = Get<float>(t, "timeBetweenEventualRandomCarSpawn");
+  round.ObjectsParent = objectsParent;
 }
 
 // Pairs that never need to meet: fewer contacts to work through in crowded rounds. A near-miss

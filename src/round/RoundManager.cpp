@@ -21,22 +21,27 @@
 #include "services/PopupStage.h"
 
 void RoundManager::DescribeFields(engine::FieldTable& fields) {
-  fields.Add("CopTemplates", &RoundManager::CopTemplates);
-  fields.Add("DifficultyIncrementTime", &RoundManager::DifficultyIncrementTime);
-  fields.Add("m_TimeBetweenCopSpawn", &RoundManager::m_TimeBetweenCopSpawn);
-  fields.Add("m_MaxNumberOfCopsAtTheSameTime", &RoundManager::m_MaxNumberOfCopsAtTheSameTime);
-  fields.Add("m_StartTime", &RoundManager::m_StartTime);
-  fields.Add("m_TimeAllowedStraightForward", &RoundManager::m_TimeAllowedStraightForward);
-  fields.Add("LootboxTemplate", &RoundManager::LootboxTemplate);
-  fields.Add("m_TimeBetweenEventualLootboxSpawn", &RoundManager::m_TimeBetweenEventualLootboxSpawn);
-  fields.Add("m_LootboxProbability", &RoundManager::m_LootboxProbability);
-  fields.Add("TrafficCarTemplate", &RoundManager::TrafficCarTemplate);
-  fields.Add("m_TimeBetweenEventualRandomCarSpawn",
-             &RoundManager::m_TimeBetweenEventualRandomCarSpawn);
-  fields.Add("m_RandomCarSpawnProbability", &RoundManager::m_RandomCarSpawnProbability);
-  fields.Add("m_PackageHunt", &RoundManager::m_PackageHunt);
-  fields.Add("PackageTemplate", &RoundManager::PackageTemplate);
-  fields.Add("ObjectsParent", &RoundManager::ObjectsParent);
+  fields.Add("CopTemplates", &RoundManager::m_Settings, &Settings::CopTemplates);
+  fields.Add("DifficultyIncrementTime", &RoundManager::m_Settings,
+             &Settings::DifficultyIncrementTime);
+  fields.Add("m_TimeBetweenCopSpawn", &RoundManager::m_Settings, &Settings::m_TimeBetweenCopSpawn);
+  fields.Add("m_MaxNumberOfCopsAtTheSameTime", &RoundManager::m_Settings,
+             &Settings::m_MaxNumberOfCopsAtTheSameTime);
+  fields.Add("m_StartTime", &RoundManager::m_Settings, &Settings::m_StartTime);
+  fields.Add("m_TimeAllowedStraightForward", &RoundManager::m_Settings,
+             &Settings::m_TimeAllowedStraightForward);
+  fields.Add("LootboxTemplate", &RoundManager::m_Settings, &Settings::LootboxTemplate);
+  fields.Add("m_TimeBetweenEventualLootboxSpawn", &RoundManager::m_Settings,
+             &Settings::m_TimeBetweenEventualLootboxSpawn);
+  fields.Add("m_LootboxProbability", &RoundManager::m_Settings, &Settings::m_LootboxProbability);
+  fields.Add("TrafficCarTemplate", &RoundManager::m_Settings, &Settings::TrafficCarTemplate);
+  fields.Add("m_TimeBetweenEventualRandomCarSpawn", &RoundManager::m_Settings,
+             &Settings::m_TimeBetweenEventualRandomCarSpawn);
+  fields.Add("m_RandomCarSpawnProbability", &RoundManager::m_Settings,
+             &Settings::m_RandomCarSpawnProbability);
+  fields.Add("m_PackageHunt", &RoundManager::m_Settings, &Settings::m_PackageHunt);
+  fields.Add("PackageTemplate", &RoundManager::m_Settings, &Settings::PackageTemplate);
+  fields.Add("ObjectsParent", &RoundManager::m_Settings, &Settings::ObjectsParent);
 }
 
 namespace {
@@ -102,7 +107,7 @@ bool RoundManager::FindPlayer() {
 
 void RoundManager::Start() {
   if (FindPlayer()) carAngle = m_Player->transform().forward();
-  if (m_PackageHunt) SpawnPackage();
+  if (m_Settings.m_PackageHunt) SpawnPackage();
 }
 
 engine::Vec3 RoundManager::GetRandomPosition360Degrees(const engine::Transform& trans,
@@ -116,19 +121,19 @@ engine::Vec3 RoundManager::GetRandomPosition360Degrees(const engine::Transform& 
 engine::GameObject* RoundManager::SpawnObject(const engine::GameObject& original,
                                               const engine::Vec3& pos, bool recount) {
   engine::GameObject* copy = engine::Instantiate(original, pos, original.transform().rotation());
-  if (ObjectsParent) copy->SetParent(ObjectsParent.Get(), true);
+  if (m_Settings.ObjectsParent) copy->SetParent(m_Settings.ObjectsParent.Get(), true);
   engine::Log::Info("Spawned Object: " + copy->name());
   if (recount && copy->CompareTag(Tags::COPCAR_TAG)) m_NumOfCopsActive = CountLiveCops();
   return copy;
 }
 
 engine::GameObject* RoundManager::GetCopCar(double roundTime) {
-  if (CopTemplates.empty()) return nullptr;
-  const int newest = std::min(TierFor(roundTime, DifficultyIncrementTime).index,
-                              static_cast<int>(CopTemplates.size()) - 1);
-  if (newest == 0) return CopTemplates[0].Get();
-  if (m_Random.Value() <= 0.3f) return CopTemplates[m_Random.Range(0, newest)].Get();
-  return CopTemplates[newest].Get();
+  if (m_Settings.CopTemplates.empty()) return nullptr;
+  const int newest = std::min(TierFor(roundTime, m_Settings.DifficultyIncrementTime).index,
+                              static_cast<int>(m_Settings.CopTemplates.size()) - 1);
+  if (newest == 0) return m_Settings.CopTemplates[0].Get();
+  if (m_Random.Value() <= 0.3f) return m_Settings.CopTemplates[m_Random.Range(0, newest)].Get();
+  return m_Settings.CopTemplates[newest].Get();
 }
 
 void RoundManager::SpawnCop(float dist, float carRotation) {
@@ -165,29 +170,32 @@ void RoundManager::Update() {
 }
 
 void RoundManager::CopCheck() {
-  if (m_NumOfCopsActive < m_MaxNumberOfCopsAtTheSameTime &&
+  if (m_NumOfCopsActive < m_Settings.m_MaxNumberOfCopsAtTheSameTime &&
       m_NumOfCopsActive < m_MinNumberOfCopsAtTheSameTime && m_Player) {
     if (engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart))
       SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
   }
-  const Tier tier = TierFor(m_TimeSinceRoundStart, DifficultyIncrementTime);
+  const Tier tier = TierFor(m_TimeSinceRoundStart, m_Settings.DifficultyIncrementTime);
   const double d = m_TimeSinceNewCopCount / (tier.upper - tier.lower);
   m_MinNumberOfCopsAtTheSameTime = MinimumCopsFor(d, m_MinNumberOfCopsAtTheSameTime);
-  const double lastBound = DifficultyIncrementTime.empty() ? 0.0 : DifficultyIncrementTime.back();
+  const double lastBound =
+      m_Settings.DifficultyIncrementTime.empty() ? 0.0 : m_Settings.DifficultyIncrementTime.back();
   if (d >= 1.0 && m_TimeSinceRoundStart < lastBound) m_TimeSinceNewCopCount = 0;
-  m_CopCarSpawnTimer = m_TimeBetweenCopSpawn;
+  m_CopCarSpawnTimer = m_Settings.m_TimeBetweenCopSpawn;
 }
 
 void RoundManager::ChanceChecks(float) {
-  if (m_LootboxSpawnTimer <= 0 && !LootboxPickedUp && LootboxTemplate) {
-    if (m_Random.Value() < m_LootboxProbability && m_Player)
-      SpawnObject(*LootboxTemplate, GetRandomPosition360Degrees(m_Player->transform(), 50));
-    m_LootboxSpawnTimer = m_TimeBetweenEventualLootboxSpawn;
+  if (m_LootboxSpawnTimer <= 0 && !LootboxPickedUp && m_Settings.LootboxTemplate) {
+    if (m_Random.Value() < m_Settings.m_LootboxProbability && m_Player)
+      SpawnObject(*m_Settings.LootboxTemplate,
+                  GetRandomPosition360Degrees(m_Player->transform(), 50));
+    m_LootboxSpawnTimer = m_Settings.m_TimeBetweenEventualLootboxSpawn;
   }
-  if (m_RandomCarSpawnTimer <= 0 && TrafficCarTemplate) {
-    if (m_Random.Value() < m_RandomCarSpawnProbability && m_Player)
-      SpawnObject(*TrafficCarTemplate, GetRandomPosition360Degrees(m_Player->transform(), 50));
-    m_RandomCarSpawnTimer = m_TimeBetweenEventualRandomCarSpawn;
+  if (m_RandomCarSpawnTimer <= 0 && m_Settings.TrafficCarTemplate) {
+    if (m_Random.Value() < m_Settings.m_RandomCarSpawnProbability && m_Player)
+      SpawnObject(*m_Settings.TrafficCarTemplate,
+                  GetRandomPosition360Degrees(m_Player->transform(), 50));
+    m_RandomCarSpawnTimer = m_Settings.m_TimeBetweenEventualRandomCarSpawn;
   }
 }
 
@@ -196,13 +204,13 @@ void RoundManager::SpawnCopDeadAheadIfIdle(float dt) {
   const engine::Vec3 forward = m_Player->transform().forward();
   if (engine::Angle(carAngle, forward) > 10.0f) {
     carAngle = forward;
-    m_TimerAllowedStraightForward = m_TimeAllowedStraightForward;
+    m_TimerAllowedStraightForward = m_Settings.m_TimeAllowedStraightForward;
     return;
   }
   m_TimerAllowedStraightForward -= dt;
   if (m_TimerAllowedStraightForward <= 0) {
     SpawnCop(50, 180);
-    m_TimerAllowedStraightForward = m_TimeAllowedStraightForward;
+    m_TimerAllowedStraightForward = m_Settings.m_TimeAllowedStraightForward;
   }
 }
 
@@ -225,11 +233,11 @@ void RoundManager::HoldCopCount() {
 void RoundManager::ReArmTimers() {
   m_MinNumberOfCopsAtTheSameTime = 2;
   m_TimeSinceRoundStart = 0;
-  m_StartTimer = m_StartTime;
-  m_CopCarSpawnTimer = m_TimeBetweenCopSpawn;
-  m_LootboxSpawnTimer = m_TimeBetweenEventualLootboxSpawn;
-  m_RandomCarSpawnTimer = m_TimeBetweenEventualRandomCarSpawn;
-  m_TimerAllowedStraightForward = m_TimeAllowedStraightForward;
+  m_StartTimer = m_Settings.m_StartTime;
+  m_CopCarSpawnTimer = m_Settings.m_TimeBetweenCopSpawn;
+  m_LootboxSpawnTimer = m_Settings.m_TimeBetweenEventualLootboxSpawn;
+  m_RandomCarSpawnTimer = m_Settings.m_TimeBetweenEventualRandomCarSpawn;
+  m_TimerAllowedStraightForward = m_Settings.m_TimeAllowedStraightForward;
 }
 
 void RoundManager::PayOut() {
@@ -240,8 +248,8 @@ void RoundManager::PayOut() {
 }
 
 void RoundManager::DestroyRoundObjects() {
-  if (!ObjectsParent) return;
-  for (const auto& child : ObjectsParent->children()) engine::Destroy(child.get());
+  if (!m_Settings.ObjectsParent) return;
+  for (const auto& child : m_Settings.ObjectsParent->children()) engine::Destroy(child.get());
 }
 
 void RoundManager::StartGame() {
@@ -345,8 +353,9 @@ void RoundManager::AdManager_OnWatchedAd(bool success) {
 }
 
 void RoundManager::SpawnPackage() {
-  if (!PackageTemplate || !FindPlayer()) return;
-  engine::Instantiate(*PackageTemplate, GetRandomPosition360Degrees(m_Player->transform(), 500),
+  if (!m_Settings.PackageTemplate || !FindPlayer()) return;
+  engine::Instantiate(*m_Settings.PackageTemplate,
+                      GetRandomPosition360Degrees(m_Player->transform(), 500),
                       engine::Quat(1, 0, 0, 0));
 }
 

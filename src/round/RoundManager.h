@@ -63,43 +63,37 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   engine::GameObject* GetCopCar(double roundTime);
   engine::GameObject* Player() const { return m_Player.Get(); }
 
-  // Scene settings.
-  std::vector<engine::Ref<engine::GameObject>> CopTemplates;
-  std::vector<int> DifficultyIncrementTime;
-  float m_TimeBetweenCopSpawn = 5.0f;
-  float m_MaxNumberOfCopsAtTheSameTime = 8.0f;
-  float m_StartTime = 0.0f;
-  float m_TimeAllowedStraightForward = 5.0f;
-  engine::Ref<engine::GameObject> LootboxTemplate;
-  float m_TimeBetweenEventualLootboxSpawn = 1.0f;
-  float m_LootboxProbability = 0.0f;
-  engine::Ref<engine::GameObject> TrafficCarTemplate;
-  float m_TimeBetweenEventualRandomCarSpawn = 1.0f;
-  float m_RandomCarSpawnProbability = 0.0f;
-  bool m_PackageHunt = false;
-  engine::Ref<engine::GameObject> PackageTemplate;
-  engine::Ref<engine::GameObject> ObjectsParent;
+  // The scene's tunables for the round: what the scene or a test sets before play.
+  struct Settings {
+    std::vector<engine::Ref<engine::GameObject>> CopTemplates;
+    std::vector<int> DifficultyIncrementTime;
+    float m_TimeBetweenCopSpawn = 5.0f;
+    float m_MaxNumberOfCopsAtTheSameTime = 8.0f;
+    float m_StartTime = 0.0f;
+    float m_TimeAllowedStraightForward = 5.0f;
+    engine::Ref<engine::GameObject> LootboxTemplate;
+    float m_TimeBetweenEventualLootboxSpawn = 1.0f;
+    float m_LootboxProbability = 0.0f;
+    engine::Ref<engine::GameObject> TrafficCarTemplate;
+    float m_TimeBetweenEventualRandomCarSpawn = 1.0f;
+    float m_RandomCarSpawnProbability = 0.0f;
+    bool m_PackageHunt = false;
+    engine::Ref<engine::GameObject> PackageTemplate;
+    engine::Ref<engine::GameObject> ObjectsParent;
+  };
+  const Settings& settings() const { return m_Settings; }
+  Settings& settings() { return m_Settings; }
 
-  // Round state, readable by tests and the runner.
-  bool m_RoundOver = true;
-  float m_StartTimer = 0.0f;
-  // Round and wave times add up many frame times: kept in double so that the checks land just
-  // after whole multiples of the spawn period.
-  double m_CopCarSpawnTimer = 0.0;
-  float m_LootboxSpawnTimer = 0.0f;
-  float m_RandomCarSpawnTimer = 0.0f;
-  float m_TimerAllowedStraightForward = 0.0f;
-  engine::Vec3 carAngle{0, 0, 1};
-  double m_TimeSinceRoundStart = 0.0;
-  double m_TimeSinceNewCopCount = 0.0;
-  int m_NumOfCopsActive = 0;
-  float m_MinNumberOfCopsAtTheSameTime = 2.0f;
-  int m_NearMisses = 0;
-  bool LootboxPickedUp = false;
-  int m_CoinsPickedUpInRound = 0;
-  int m_GemsPickedUpInRound = 0;
-  bool doubleRewardUsed = false;
-  int stage = 1;
+  // The round's state.
+  bool roundOver() const { return m_RoundOver; }
+  double copCarSpawnTimer() const { return m_CopCarSpawnTimer; }
+  double timeSinceRoundStart() const { return m_TimeSinceRoundStart; }
+  int numOfCopsActive() const { return m_NumOfCopsActive; }
+  float minNumberOfCopsAtTheSameTime() const { return m_MinNumberOfCopsAtTheSameTime; }
+  int nearMisses() const { return m_NearMisses; }
+  int coinsPickedUpInRound() const { return m_CoinsPickedUpInRound; }
+  int gemsPickedUpInRound() const { return m_GemsPickedUpInRound; }
+  int currentStage() const { return stage; }
 
   // Holds the police count at this many (stress runs); below 0 the timers decide.
   int m_HeldCopCount = -1;
@@ -120,6 +114,26 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void LeaveRound(bool spawnMenuCar);
   bool FindPlayer();
 
+  Settings m_Settings;
+  bool m_RoundOver = true;
+  float m_StartTimer = 0.0f;
+  // Round and wave times add up many frame times: kept in double so that the checks land just
+  // after whole multiples of the spawn period.
+  double m_CopCarSpawnTimer = 0.0;
+  float m_LootboxSpawnTimer = 0.0f;
+  float m_RandomCarSpawnTimer = 0.0f;
+  float m_TimerAllowedStraightForward = 0.0f;
+  engine::Vec3 carAngle{0, 0, 1};
+  double m_TimeSinceRoundStart = 0.0;
+  double m_TimeSinceNewCopCount = 0.0;
+  int m_NumOfCopsActive = 0;
+  float m_MinNumberOfCopsAtTheSameTime = 2.0f;
+  int m_NearMisses = 0;
+  bool LootboxPickedUp = false;
+  int m_CoinsPickedUpInRound = 0;
+  int m_GemsPickedUpInRound = 0;
+  bool doubleRewardUsed = false;
+  int stage = 1;
   engine::Ref<engine::GameObject> m_Player;
   engine::Random m_Random;
 };

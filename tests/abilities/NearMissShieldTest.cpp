@@ -62,13 +62,13 @@ TEST_F(NearMissShieldTest, TheThirdNearMissRaisesAShieldForEightSecondsThenClear
   Seconds(7.9);
   ExpectShield(true, "just before 8 s");
   EXPECT_TRUE(Health::InPlay(car)) << "police cars cannot wreck the shielded car";
-  EXPECT_EQ(round->m_NearMisses, 3);
+  EXPECT_EQ(round->nearMisses(), 3);
   NearMisses(1);
-  EXPECT_EQ(round->m_NearMisses, 3) << "a fourth near miss changes nothing meanwhile";
+  EXPECT_EQ(round->nearMisses(), 3) << "a fourth near miss changes nothing meanwhile";
 
   Seconds(0.15);
   ExpectShield(false, "after 8 s");
-  EXPECT_EQ(round->m_NearMisses, 0);
+  EXPECT_EQ(round->nearMisses(), 0);
   EXPECT_EQ(runner.engine().FindObjectOfType<NearMissUI>()->m_NearMisses, 0) << "meter cleared";
   Seconds(0.1);
   EXPECT_EQ(BodyColor(), own);

@@ -33,12 +33,13 @@ class RoundManagerTest : public EngineTest {
     }
     GameObject* object = GameObject::Create("RoundManager");
     round = object->AddComponent<RoundManager>();
-    round->CopTemplates = {templates.begin(), templates.end()};
-    round->DifficultyIncrementTime = {60, 120, 180, 240, 300, 360};
-    round->m_TimeBetweenCopSpawn = 5;
-    round->m_MaxNumberOfCopsAtTheSameTime = 100;
-    round->m_TimeAllowedStraightForward = 1000;
-    round->ObjectsParent = GameObject::Create("ObjectsParent");
+    RoundManager::Settings& settings = round->settings();
+    settings.CopTemplates = {templates.begin(), templates.end()};
+    settings.DifficultyIncrementTime = {60, 120, 180, 240, 300, 360};
+    settings.m_TimeBetweenCopSpawn = 5;
+    settings.m_MaxNumberOfCopsAtTheSameTime = 100;
+    settings.m_TimeAllowedStraightForward = 1000;
+    settings.ObjectsParent = GameObject::Create("ObjectsParent");
   }
   int Cops() { return static_cast<int>(engine().FindGameObjectsWithTag("Cop").size()); }
 
@@ -82,34 +83,34 @@ TEST_F(RoundManagerTest, TheMinimumPoliceCountRampsInWaves) {
   round->StartGame();
   std::vector<int> minimumAtChecks;
   for (int frame = 0; frame < 66 * 60; ++frame) {
-    const float before = round->m_CopCarSpawnTimer;
+    const float before = round->copCarSpawnTimer();
     Frames(1);
-    if (round->m_CopCarSpawnTimer > before)
-      minimumAtChecks.push_back(static_cast<int>(round->m_MinNumberOfCopsAtTheSameTime));
+    if (round->copCarSpawnTimer() > before)
+      minimumAtChecks.push_back(static_cast<int>(round->minNumberOfCopsAtTheSameTime()));
   }
   EXPECT_EQ(minimumAtChecks, (std::vector<int>{2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 2}));
 }
 
 TEST_F(RoundManagerTest, QuietStartTimeThenOneSpawnPerCheckBelowTheMinimum) {
-  round->m_StartTime = 3;
+  round->settings().m_StartTime = 3;
   Frames(1);
   round->StartGame();
   EXPECT_EQ(Cops(), 2) << "the two police cars of the round start";
   Frames(3 * 60 - 2);
-  EXPECT_EQ(round->m_TimeSinceRoundStart, 0.0f);
-  round->m_NumOfCopsActive = 1;
-  round->m_MaxNumberOfCopsAtTheSameTime = 4;
+  EXPECT_EQ(round->timeSinceRoundStart(), 0.0f);
+  round->CpCarScript_OnCopDestroyed(nullptr);  // one of the two counts as gone
+  round->settings().m_MaxNumberOfCopsAtTheSameTime = 4;
   Frames(2 + 5 * 60 + 1);
   EXPECT_EQ(Cops(), 3) << "one spawn for the one expired police timer";
-  EXPECT_EQ(round->m_NumOfCopsActive, 3);
+  EXPECT_EQ(round->numOfCopsActive(), 3);
   Frames(5 * 60);
   EXPECT_EQ(Cops(), 3) << "at the minimum nothing spawns";
 }
 
 TEST_F(RoundManagerTest, ADriverHoldingOneHeadingGetsAHeadOnCopEveryPeriod) {
-  round->m_TimeAllowedStraightForward = 5;
-  round->m_MaxNumberOfCopsAtTheSameTime = 0;  // above the maximum all along
-  round->m_TimeBetweenCopSpawn = 1000;
+  round->settings().m_TimeAllowedStraightForward = 5;
+  round->settings().m_MaxNumberOfCopsAtTheSameTime = 0;  // above the maximum all along
+  round->settings().m_TimeBetweenCopSpawn = 1000;
   Frames(1);
   round->StartGame();
   Frames(5 * 60 + 2);
@@ -136,14 +137,14 @@ TEST_F(RoundManagerTest, NearMissCountingAndTheBonus) {
   EXPECT_EQ(update.count(), 3) << "a fourth near miss during the bonus changes nothing";
   EXPECT_EQ(bonus.count(), 1);
   round->SpecialAbility_OnPlayerInvincible(true);
-  EXPECT_EQ(round->m_NearMisses, 3);
+  EXPECT_EQ(round->nearMisses(), 3);
   round->SpecialAbility_OnPlayerInvincible(false);
-  EXPECT_EQ(round->m_NearMisses, 0);
+  EXPECT_EQ(round->nearMisses(), 0);
   EXPECT_EQ(std::get<0>(update.calls.back()), 0);
 
   Health::onPlayerDeath.Raise();
   CopCarScript::onPlayerNearMiss.Raise();
-  EXPECT_EQ(round->m_NearMisses, 1) << "counted silently after the round is over";
+  EXPECT_EQ(round->nearMisses(), 1) << "counted silently after the round is over";
   EXPECT_EQ(update.count(), 4);
 }
 
@@ -160,16 +161,16 @@ TEST_F(RoundManagerTest, CoinsAfterDeathAreNotCountedAndADoublingAppliesOnce) {
   round->AdManager_OnWatchedAd(false);
   round->AdManager_OnWatchedAd(true);
   round->AdManager_OnWatchedAd(true);
-  EXPECT_EQ(round->m_CoinsPickedUpInRound, 20);
-  EXPECT_EQ(round->m_GemsPickedUpInRound, 2);
+  EXPECT_EQ(round->coinsPickedUpInRound(), 20);
+  EXPECT_EQ(round->gemsPickedUpInRound(), 2);
 }
 
 TEST_F(RoundManagerTest, ResetRoundClearsTheRoundAndLeavesTheNewCarsTwoCops) {
   Frames(1);
   round->StartGame();
-  round->m_NumOfCopsActive = 5;
-  round->m_NearMisses = 2;
-  GameObject* loot = GameObject::Create("Loot", round->ObjectsParent.Get());
+  round->CopCarScript_OnPlayerNearMiss();
+  round->CopCarScript_OnPlayerNearMiss();
+  GameObject* loot = GameObject::Create("Loot", round->settings().ObjectsParent.Get());
   engine::Ref<GameObject> lootRef(loot);
   // The car spawner answers onInstantiatePlayer with a new car at once.
   struct Spawner {
@@ -181,9 +182,9 @@ TEST_F(RoundManagerTest, ResetRoundClearsTheRoundAndLeavesTheNewCarsTwoCops) {
   Health::onPlayerDeath.Raise();
   round->ResetRound();
   RoundEvents::onInstantiatePlayer.Remove(&spawner, &Spawner::Spawn);
-  EXPECT_EQ(round->m_NumOfCopsActive, 0);
-  EXPECT_EQ(round->m_NearMisses, 0);
-  EXPECT_FALSE(round->m_RoundOver);
+  EXPECT_EQ(round->numOfCopsActive(), 0);
+  EXPECT_EQ(round->nearMisses(), 0);
+  EXPECT_FALSE(round->roundOver());
   Frames(1);
   EXPECT_FALSE(lootRef) << "the round's objects are swept away";
   EXPECT_EQ(Cops(), 2) << "the new car's two police cars";
@@ -193,8 +194,8 @@ TEST_F(RoundManagerTest, ResetRoundClearsTheRoundAndLeavesTheNewCarsTwoCops) {
 
 TEST_F(RoundManagerTest, PackageHuntStagesPauseTheGameAndGoOnWithTheNextPackage) {
   GameObject* packageTemplate = engine().CreateTemplate("Package");
-  round->m_PackageHunt = true;
-  round->PackageTemplate = packageTemplate;
+  round->settings().m_PackageHunt = true;
+  round->settings().PackageTemplate = packageTemplate;
   GameObject* stageObject = GameObject::Create("Stage");
   auto* popup = stageObject->AddComponent<PopupStage>();
   popup->popupStagePanelObject = GameObject::Create("Body", stageObject);
@@ -214,7 +215,7 @@ TEST_F(RoundManagerTest, PackageHuntStagesPauseTheGameAndGoOnWithTheNextPackage)
   EXPECT_EQ(engine::Time::timeScale, 0.0f);
   EXPECT_TRUE(popup->popupStagePanelObject->activeSelf());
   popup->button2->Click();
-  EXPECT_EQ(round->stage, 2);
+  EXPECT_EQ(round->currentStage(), 2);
   EXPECT_EQ(engine::Time::timeScale, 1.0f);
   EXPECT_FALSE(popup->popupStagePanelObject->activeSelf());
   EXPECT_EQ(packages(), 2);

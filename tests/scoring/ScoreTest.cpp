@@ -35,7 +35,7 @@ class ScoreTest : public EngineTest {
 TEST_F(ScoreTest, NearMissWalkThrough) {
   Build(false);
   policy->ScoreIncrement = 0;  // near-miss points only
-  round->m_RoundOver = false;
+  round->ContinueRound();
   ScoreManager::Score = 0;
   EventProbe<> shield(RoundEvents::onPlayerInvincible);
   EventProbe<int> added(ScoreManager::onAddScore);
@@ -50,10 +50,10 @@ TEST_F(ScoreTest, NearMissWalkThrough) {
   EXPECT_EQ(shield.count(), 1) << "the third near miss asks for the shield";
   NearMiss();
   EXPECT_EQ(ScoreManager::Score, 100) << "during the bonus only the policy's 10";
-  EXPECT_EQ(round->m_NearMisses, 3);
+  EXPECT_EQ(round->nearMisses(), 3);
   round->SpecialAbility_OnPlayerInvincible(false);
   EXPECT_EQ(ScoreManager::Score, 120) << "the end of the bonus scores 20";
-  EXPECT_EQ(round->m_NearMisses, 0);
+  EXPECT_EQ(round->nearMisses(), 0);
   EXPECT_EQ(std::get<0>(added.calls.back()), 120);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ScoreTest, ANewRoundStartsAtZeroPointsInEitherSubscriptionOrder) {
 
 TEST_F(ScoreTest, NothingScoresAfterTheDeathUntilTheNextRound) {
   Build(false);
-  round->m_RoundOver = false;
+  round->ContinueRound();
   Frames(30);
   ASSERT_GT(ScoreManager::Score, 0);
   engine::LogCapture log;
@@ -128,7 +128,7 @@ TEST_F(ScoreTest, FactorOneTicksAboutTenTimesASecond) {
 TEST_F(ScoreTest, MultiplierAppliesToAllPointsAndSurvivesARestart) {
   Build(false);
   policy->ScoreIncrement = 0;
-  round->m_RoundOver = false;
+  round->ContinueRound();
   ScoreManager::SetMultiplier(3);
   RoundEvents::restartRound.Raise();
   ScoreManager::Score = 0;

@@ -371,6 +371,7 @@ bool Aim(T& value, Object* target) {
 //     fields.Add("period", &Beacon::period);
 //     fields.Add("target", &Beacon::m_target);              // a reference: remapped in copies
 //     fields.Add("range", &Beacon::range, &Beacon::SetRange);  // through a getter and setter
+//     fields.Add("speed", &Beacon::m_Settings, &Settings::speed);  // a member of a member
 //   }
 //
 // Copies of templates, remapping of references inside a template, JSON and the inspector's
@@ -383,6 +384,15 @@ class FieldTable {
     return Append<M>(
         std::move(name), [member](const Component& c) -> const M& { return Of<C>(c).*member; },
         [member](Component& c) -> M& { return Of<C>(c).*member; }, nullptr);
+  }
+
+  // A data member of a struct member: a component's block of settings.
+  template <typename C, typename G, typename M>
+  requires std::is_class_v<G> FieldTable& Add(std::string name, G C::*group, M G::*member) {
+    return Append<M>(
+        std::move(name),
+        [group, member](const Component& c) -> const M& { return (Of<C>(c).*group).*member; },
+        [group, member](Component& c) -> M& { return (Of<C>(c).*group).*member; }, nullptr);
   }
 
   // A value read through a getter and written through a setter (which may do more work).
