@@ -23,6 +23,7 @@
 #include "platform/device/Application.h"
 #include "platform/ui/Button.h"
 #include "round/CopCarScript.h"
+#include "round/PoliceHold.h"
 #include "round/RoundData.h"
 #include "round/RoundManager.h"
 #include "scoring/ScoreManager.h"
@@ -111,7 +112,8 @@ HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, 
   LoadData();
   m_engine->LoadSceneImmediately(content::kTestMainScene);
   if (cops >= 0)
-    if (auto* round = m_engine->FindObjectOfType<RoundManager>()) round->m_HeldCopCount = cops;
+    if (auto* round = m_engine->FindObjectOfType<RoundManager>())
+      round->gameObject().AddComponent<PoliceHold>()->count = cops;
   Frame();  // the spawner starts and brings the menu car
 }
 

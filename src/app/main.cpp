@@ -24,6 +24,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
 #include "platform/ui/Button.h"
+#include "round/PoliceHold.h"
 #include "round/RoundManager.h"
 
 #ifdef SIRENS_HAS_DESKTOP
@@ -106,7 +107,7 @@ int RunWindowed(const app::CommandLine& cl) {
   app.afterFrame = [&](engine::Engine& e) {
     if (cl.cops >= 0 && !copsHeld)
       if (auto* round = e.FindObjectOfType<RoundManager>()) {
-        round->m_HeldCopCount = cl.cops;
+        round->gameObject().AddComponent<PoliceHold>()->count = cl.cops;
         copsHeld = true;
       }
     // Unattended runs accept the terms as a player would, so that the popup leaves the picture.

@@ -64,6 +64,7 @@
 #include "round/CameraControl.h"
 #include "round/CopCarScript.h"
 #include "round/EffectCameraManager.h"
+#include "round/PoliceHold.h"
 #include "round/RoundManager.h"
 #include "scoring/CopModeScorePolicy.h"
 #include "scoring/FloatingInfoPanelScript.h"
@@ -155,6 +156,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<CameraControl>("CameraControl");
   ComponentTypes::Register<CopCarScript>("CopCarScript");
   ComponentTypes::Register<EffectCameraManager>("EffectCameraManager");
+  ComponentTypes::Register<PoliceHold>("PoliceHold");
   ComponentTypes::Register<RoundManager>("RoundManager");
   ComponentTypes::Register<CopModeScorePolicy>("CopModeScorePolicy");
   ComponentTypes::Register<FloatingInfoPanelScript>("FloatingInfoPanelScript");

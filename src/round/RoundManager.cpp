@@ -17,6 +17,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "round/CopCarScript.h"
+#include "round/PoliceHold.h"
 #include "round/RoundData.h"
 #include "services/PopupStage.h"
 
@@ -160,8 +161,8 @@ void RoundManager::Update() {
   m_TimeSinceRoundStart += dt;
   m_TimeSinceNewCopCount += dt;
 
-  if (m_HeldCopCount >= 0) {
-    HoldCopCount();
+  if (const PoliceHold* hold = GetComponent<PoliceHold>(); hold && hold->enabled()) {
+    HoldCopCount(hold->count);
     return;
   }
   if (m_CopCarSpawnTimer <= 0) CopCheck();
@@ -216,10 +217,10 @@ void RoundManager::SpawnCopDeadAheadIfIdle(float dt) {
 
 // Stress runs: the police count is topped up to the held number at once, spread over a ring
 // 40 to 140 units around the player so that the new cars do not land on one another.
-void RoundManager::HoldCopCount() {
+void RoundManager::HoldCopCount(int count) {
   if (!m_Player) return;
   // The missing cars come all at once, counted once: a crowded round refills many in a frame.
-  const int missing = m_HeldCopCount - m_NumOfCopsActive;
+  const int missing = count - m_NumOfCopsActive;
   if (missing <= 0) return;
   for (int i = 0; i < missing; ++i) {
     engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart);

@@ -95,9 +95,6 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   int gemsPickedUpInRound() const { return m_GemsPickedUpInRound; }
   int currentStage() const { return stage; }
 
-  // Holds the police count at this many (stress runs); below 0 the timers decide.
-  int m_HeldCopCount = -1;
-
  private:
   engine::Vec3 GetRandomPosition360Degrees(const engine::Transform& trans, float distance);
   // `recount`: update the count of police cars in play when the copy is one.
@@ -110,7 +107,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void CopCheck();
   void ChanceChecks(float dt);
   void SpawnCopDeadAheadIfIdle(float dt);
-  void HoldCopCount();
+  void HoldCopCount(int count);
   void LeaveRound(bool spawnMenuCar);
   bool FindPlayer();
 
