@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kObjectKeys[] = {       "name",     "tag",      "layer",
-                                            "active",     "position", "rotation", "scale",
-                                            "components", "children", "prefab",   "overrides"};
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "prefab",   "overrides"};
 
 // A fault in one place of a prefab: where, and what.
 struct Fault {
@@ -44,7 +45,37 @@ std::string Join(const std::string& path, const std::string& name) {
 // references may name objects anywhere in the tree.
 class Builder : public FieldReadContext {
  public:
-  explicit Builder(GameObject& root) : m_root(root) {}
+  // `inScene`: the root of a scene, whose references may also name the scene's other roots.
+  explicit Builder(GameObject& root, bool inScene = false) : m_root(root), m_inScene(inScene) {}
+
+  // A prefab's root: a variant ({"prefab": base} at its root) starts as its base's tree, and its
+  // own keys, overrides and children apply over that.
+  void FillRoot(GameObject& root, const json& data) {
+    if (data.is_object() && data.contains("prefab")) {
+      if (!data.at("prefab").is_string())
+        throw Fault{Quote(""), "\"prefab\" must be the name of the base prefab"};
+      const std::string base = data.at("prefab").get<std::string>();
+      if (!Loading().insert(base).second)
+        throw Fault{"base prefab \"" + base + "\"", "it contains itself"};
+      try {
+        // Kept: the fields read at the end point into it.
+        const json& baseData =
+            *m_bases.emplace_back(std::make_unique<json>(Assets::ReadJson("Prefabs/" + base)));
+        if (baseData.is_object() && baseData.contains("name"))
+          throw Fault{Quote(""), "the root is named after the prefab"};
+        FillRoot(root, baseData);
+      } catch (const AssetError& e) {
+        Loading().erase(base);
+        throw Fault{"base prefab \"" + base + "\"", e.what()};
+      } catch (Fault& fault) {
+        Loading().erase(base);
+        fault.where = "base prefab \"" + base + "\": " + fault.where;
+        throw;
+      }
+      Loading().erase(base);
+    }
+    Fill(root, data, "");
+  }
 
   void Fill(GameObject& object, const json& entry, const std::string& path, bool setActive = true) {
     if (!entry.is_object()) throw Fault{Quote(path), "an object must be a JSON object"};
@@ -133,6 +164,7 @@ class Builder : public FieldReadContext {
     if (!reference.is_string())
       throw FieldError("a reference is a path or {\"prefab\": name}, not " + reference.dump());
     const std::string path = reference.get<std::string>();
+    if (path.starts_with('/')) return SceneObject(path);
     GameObject* found = path.empty() ? &m_root : m_root.FindChild(path);
     if (!found) throw FieldError("no object at \"" + path + "\"");
     return found;
@@ -229,18 +261,48 @@ class Builder : public FieldReadContext {
       if (!target) throw Fault{Quote(targetPath), "the prefab has no such object"};
       if (!components.is_object())
         throw Fault{Quote(targetPath), "an override maps component types to fields"};
+      json objectKeys = json::object();
       for (const auto& [type, fields] : components.items()) {
+        if (IsPlacementKey(type)) {
+          objectKeys[type] = fields;
+          continue;
+        }
         if (!ComponentTypes::Has(type))
           throw Fault{Quote(targetPath), "unknown component type \"" + type + "\""};
         Component* component = FindComponent(*target, type);
         if (!component) throw Fault{Quote(targetPath), "it has no " + type + " to override"};
         Queue(*component, fields, targetPath, type);
       }
+      if (!objectKeys.empty()) Fill(*target, objectKeys, targetPath);
     }
   }
 
+  // Keys of an object that an override may change below an instance or a variant's base.
+  static bool IsPlacementKey(std::string_view key) {
+    return key == "tag" || key == "layer" || key == "active" || key == "position" ||
+           key == "rotation" || key == "scale";
+  }
+
+  // "/Root/Child": below a root of the scene listed earlier.
+  GameObject* SceneObject(const std::string& path) const {
+    if (!m_inScene) throw FieldError("a prefab cannot name scene objects (\"" + path + "\")");
+    const size_t end = path.find('/', 1);
+    const std::string rootName = path.substr(1, end == std::string::npos ? end : end - 1);
+    GameObject* root = nullptr;
+    for (GameObject* o : Engine::Current().objects())
+      if (!o->parent() && o->name() == rootName && o != &m_root) {
+        root = o;
+        break;
+      }
+    if (root && end != std::string::npos) root = root->FindChild(path.substr(end + 1));
+    if (!root) throw FieldError("no scene object at \"" + path + "\"");
+    return root;
+  }
+
   GameObject& m_root;
+  bool m_inScene = false;
   std::vector<Pending> m_pending;
+  std::vector<std::unique_ptr<json>> m_bases;  // the base prefabs' data of a variant
 };
 
 // Names objects by their path below the root being written.
@@ -350,7 +412,7 @@ void BuildSceneRoot(const json& entry) {
     active = entry.at("active").get<bool>();
   }
   try {
-    Builder builder(*root);
+    Builder builder(*root, true);
     builder.Fill(*root, entry, "", false);
     builder.ReadFields();
   } catch (Fault& fault) {
@@ -398,12 +460,10 @@ GameObject* Prefabs::Build(const std::string& name, const nlohmann::json& data,
   Engine& engine = Engine::Current();
   GameObject* root = engine.CreateTemplate(name);
   try {
-    if (data.is_object() && data.contains("prefab"))
-      throw Fault{"object \"(root)\"", "a prefab's root cannot be an instance of another"};
     if (data.is_object() && data.contains("name"))
       throw Fault{"object \"(root)\"", "the root is named after the prefab"};
     Builder builder(*root);
-    builder.Fill(*root, data, "");
+    builder.FillRoot(*root, data);
     builder.ReadFields();
   } catch (const Fault& fault) {
     Loading().erase(name);

@@ -23,7 +23,12 @@ class GameObject;
 // to the instance's root and field overrides by path below it ("" is the instance's root):
 //
 //   {"prefab": "Effects/Dust", "position": [0, 1, 0],
-//    "overrides": {"Look": {"MeshRenderer": {"castShadows": false}}}}
+//    "overrides": {"Look": {"MeshRenderer": {"castShadows": false}, "position": [0, 2, 0]}}}
+//
+// (an override may also set "tag", "layer", "active", "position", "rotation" and "scale" of the
+// object at its path). A prefab whose root names a base prefab, {"prefab": "Cars/Car", ...}, is
+// a variant: it starts as a copy of the base's tree, then its own keys, components, overrides
+// and children apply over it.
 //
 // References in fields name an object by its path below the prefab's root ("" for the root,
 // "Wheels/FL:MeshRenderer" for a component of a registered type), another prefab's root with
@@ -41,7 +46,8 @@ class Prefabs {
   // Builds a scene's root objects, in the order listed: each entry is an object (as in a
   // prefab, with its "name"), an instance of a prefab with overrides, or {"code": "Name"},
   // the part `parts` builds in C++. Each root wakes once its whole tree and its fields are
-  // set; references inside a root name paths below it. Throws AssetError naming the file.
+  // set; references inside a root name paths below it, or "/Root/Path" below a root listed
+  // before it. Throws AssetError naming the file.
   using CodeParts = std::map<std::string, std::function<void()>, std::less<>>;
   static void BuildScene(const nlohmann::json& objects, const std::string& file,
                          const CodeParts& parts);

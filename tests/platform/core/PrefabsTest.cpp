@@ -144,6 +144,10 @@ TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
       {R"({"children": [{"name": "A", "position": [0, 0]}]})", {"object \"A\"", "\"position\""}},
       {R"([1, 2])", {"(root)", "must be a JSON object"}},
       {R"({"children": [{"name": )", {"malformed JSON", "line 1"}},
+      {R"({"prefab": "Bad"})", {"base prefab \"Bad\"", "contains itself"}},
+      {R"({"prefab": "Missing"})", {"base prefab \"Missing\"", "file not found"}},
+      {R"({"prefab": "Gem", "overrides": {"Look": {"scale": "wide"}}})",
+       {"object \"Look\"", "\"scale\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -160,6 +164,40 @@ TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
     EXPECT_EQ(engine().FindTemplate("Bad"), nullptr);
   }
   EXPECT_NE(engine::Prefabs::Load("Gem"), nullptr) << "a good prefab still loads afterwards";
+}
+
+// A variant starts as its base's tree (a base may itself be a variant); its overrides change
+// fields and placement below, its own components and children come after the base's.
+TEST_F(PrefabsTest, AVariantBuildsOnItsBaseWithOverridesAndAdditions) {
+  Write("BigGem", R"({"prefab": "Gem", "layer": 3,
+                      "overrides": {"Look": {"MeshRenderer": {"castShadows": false},
+                                             "position": [0, 2, 0]}},
+                      "components": [{"type": "Spawner", "fields": {"marker": "Look"}}]})");
+  Write("HugeGem", R"({"prefab": "BigGem", "scale": [3, 3, 3],
+                       "overrides": {"": {"Spawner": {"count": 7}}},
+                       "children": [{"name": "Halo"}]})");
+  GameObject* huge = engine::Prefabs::Load("HugeGem");
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(huge->tag(), "Gem") << "kept from the base";
+  EXPECT_EQ(huge->layer(), 3);
+  EXPECT_EQ(huge->transform().localScale(), engine::Vec3(3.0f));
+  EXPECT_FLOAT_EQ(huge->GetComponent<engine::SphereCollider>()->radius(), 0.35f);
+  GameObject* look = huge->FindChild("Look");
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->transform().localPosition(), engine::Vec3(0, 2, 0));
+  EXPECT_EQ(look->transform().localScale(), engine::Vec3(0.9f, 0.25f, 0.9f));
+  EXPECT_FALSE(look->GetComponent<engine::MeshRenderer>()->castShadows);
+  auto* spawner = huge->GetComponent<Spawner>();
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_EQ(spawner->marker.Get(), look);
+  EXPECT_EQ(spawner->count, 7);
+  ASSERT_EQ(huge->childCount(), 2u);
+  EXPECT_EQ(huge->children().back()->name(), "Halo");
+  EXPECT_EQ(engine().FindTemplate("Gem"), nullptr) << "the base is read, not built";
+  // An instance's override may place an object below it too.
+  Write("Case", R"({"children": [{"prefab": "Gem", "overrides": {"Look": {"rotation": [0, 90, 0]}}}]})");
+  const GameObject* inCase = engine::Prefabs::Load("Case")->FindChild("Gem/Look");
+  EXPECT_EQ(inCase->transform().localRotation(), engine::Euler(0, 90, 0));
 }
 
 TEST_F(PrefabsTest, WrittenTreesReadBackTheSame) {
