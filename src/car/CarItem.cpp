@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "car/CarMovement.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefabs.h"
 
 namespace {
 
@@ -15,12 +17,16 @@ float MultiplierAt(const CarItem& car, const std::vector<float>& ks, int level, 
   return 1.0f;
 }
 
-engine::GameObject* FindTemplateNamed(const CarItem& car, const std::string& name,
-                                      const char* what) {
+// The prefab `name`, or null (logged) when it cannot load.
+engine::GameObject* LoadPrefab(const CarItem& car, const std::string& name, const char* what) {
   if (name.empty() || !engine::Engine::HasCurrent()) return nullptr;
-  engine::GameObject* found = engine::Engine::Current().FindTemplate(name);
-  if (!found) engine::Log::Error("<CarItem> " + car.Id + ": no " + what + " template " + name);
-  return found;
+  try {
+    return engine::Prefabs::Load(name);
+  } catch (const engine::AssetError& e) {
+    engine::Log::Error("<CarItem> " + car.Id + ": no " + what + " prefab " + name + ": " +
+                       e.what());
+    return nullptr;
+  }
 }
 
 engine::Color ColorFrom(const nlohmann::json& json) {
@@ -54,9 +60,14 @@ float CarItem::GetMaxRotationSpeed() const {
 }
 
 engine::GameObject* CarItem::GetCarTemplate() const {
-  return FindTemplateNamed(*this, CarTemplate, "car");
+  engine::GameObject* car = LoadPrefab(*this, CarTemplate, "car");
+  // The definition decides what drives its car: its prefab names no engine, steering or tires.
+  if (auto* movement = car ? car->GetComponent<CarMovement>() : nullptr;
+      movement && !movement->engineProperty() && Engine && Steering && Tires)
+    movement->SetProperties(*Engine, *Tires, *Steering);
+  return car;
 }
-engine::GameObject* CarItem::GetModel() const { return FindTemplateNamed(*this, Model, "model"); }
+engine::GameObject* CarItem::GetModel() const { return LoadPrefab(*this, Model, "model"); }
 
 void from_json(const nlohmann::json& json, CarItem& car) {
   const CarItem defaults;

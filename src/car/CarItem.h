@@ -19,7 +19,7 @@ class GameObject;
 // garage restores from the save record (owned, selected, upgrade levels, statistics).
 //
 // In JSON the property assets are asset paths ("CarProperties/Engines/KorvoMambaEngine"), the
-// templates are template names (built by the content code), the colour is {"r","g","b","a"}.
+// templates are prefab names ("Cars/KorvoMamba"), the colour is {"r","g","b","a"}.
 struct CarItem {
   std::string DisplayName;
   std::string Id;
@@ -29,8 +29,8 @@ struct CarItem {
   bool Owned = false;
   bool Selected = false;
   bool IncludedInGame = false;
-  std::string CarTemplate;  // name of the drivable car's template
-  std::string Model;        // name of the garage display model's template
+  std::string CarTemplate;  // prefab of the drivable car
+  std::string Model;        // prefab of the garage display model
   engine::Color Color = engine::Color::Clear();
   std::string specialAbilityItem;  // asset path of the ability that goes with the car
   const EngineProperty* Engine = nullptr;
@@ -64,7 +64,8 @@ struct CarItem {
   float GetRotationSpeed() const;
   float GetMaxRotationSpeed() const;
 
-  // The drivable car's template in the current engine, or null (logged) when it is not built.
+  // The drivable car's template in the current engine, loaded from its prefab on first use with
+  // this definition's engine, steering and tires; null (logged) when the prefab cannot load.
   engine::GameObject* GetCarTemplate() const;
   engine::GameObject* GetModel() const;
 };

@@ -39,6 +39,13 @@ CarMovement::CarMovement(const EngineProperty& engine, const TiresProperty& tire
       m_TiresProperty(&tires),
       m_SteeringProperty(&steering) {}
 
+void CarMovement::SetProperties(const EngineProperty& engine, const TiresProperty& tires,
+                                const SteeringProperty& steering) {
+  m_EngineProperty = &engine;
+  m_TiresProperty = &tires;
+  m_SteeringProperty = &steering;
+}
+
 void CarMovement::Awake() {
   m_Rgb = GetComponent<engine::Rigidbody>();
   m_Collider = GetComponent<engine::BoxCollider>();
@@ -49,6 +56,9 @@ void CarMovement::Awake() {
     engine::Log::Error("<CarMovement> " + gameObject().name() + ": missing car properties");
     return;
   }
+  // The body grips as its tires do; Update then switches the sliding friction as it slips.
+  if (engine::PhysicMaterial* material = frictionMaterial())
+    material->staticFriction = material->dynamicFriction = m_TiresProperty->Friction;
   SetTheCar(CarSystem::BuildCar(*m_EngineProperty, *m_TiresProperty, *m_SteeringProperty));
   m_CurrentPower = m_Car->GetMaxPower();
 }

@@ -33,6 +33,10 @@ class CarMovement : public engine::ComponentOf<CarMovement> {
   void Awake() override;
   void Update() override;
 
+  // What drives the car, for a template whose prefab leaves them to its car definition.
+  void SetProperties(const EngineProperty& engine, const TiresProperty& tires,
+                     const SteeringProperty& steering);
+
   CarSystem::ICar* TheCar() const { return m_Car.get(); }
   void SetTheCar(std::unique_ptr<CarSystem::ICar> car);
 

@@ -8,18 +8,15 @@ class GameObject;
 
 namespace content {
 
-// Builds the car templates of the current engine from the tunables under assets/CarTemplates/
-// (once per engine; later calls do nothing):
-// - one drivable car per car definition, named after its `CarTemplate`, and its garage model,
-//   named after its `Model`;
-// - the police cars ("PoliceCars/..."), from the weakest to the toughest;
-// - the traffic cars ("TrafficCars/...").
-// Throws engine::AssetError when a tunables file is missing or malformed.
+// Loads the car prefabs (assets/Prefabs/Cars/) of the current engine: every car definition's
+// drivable car, the police cars and the traffic cars, with what they name registered first
+// (component types, sound clips). Later calls find them loaded. Throws engine::AssetError
+// naming the file, object path and field of a faulty prefab.
 void BuildCarTemplates();
 
-// The police car templates, weakest first (built on demand).
+// The police car templates, weakest first (loaded on demand).
 std::vector<engine::GameObject*> PoliceCarTemplates();
-// The traffic car templates (built on demand).
+// The traffic car templates (loaded on demand).
 std::vector<engine::GameObject*> TrafficCarTemplates();
 
 }  // namespace content

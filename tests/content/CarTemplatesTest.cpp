@@ -16,6 +16,7 @@
 #include "platform/device/Files.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -64,11 +65,15 @@ TEST_F(CarTemplatesTest, EveryCarHasTheDrivableStructure) {
     EXPECT_FALSE(HasFlag(body->constraints(), RigidbodyConstraints::FreezeRotationY));
     const auto* collider = car->GetComponent<engine::BoxCollider>();
     ASSERT_NE(collider, nullptr);
-    ASSERT_NE(collider->sharedMaterial(), nullptr);
     const auto* movement = car->GetComponent<CarMovement>();
     ASSERT_NE(movement, nullptr);
-    EXPECT_FLOAT_EQ(collider->sharedMaterial()->dynamicFriction,
-                    movement->tiresProperty()->Friction);
+    ASSERT_NE(movement->tiresProperty(), nullptr);
+    // A car in play grips as its tires do.
+    const GameObject* copy = engine().Instantiate(*car);
+    const engine::PhysicMaterial& grip =
+        copy->GetComponent<engine::BoxCollider>()->effectiveMaterial();
+    EXPECT_FLOAT_EQ(grip.dynamicFriction, movement->tiresProperty()->Friction);
+    EXPECT_FLOAT_EQ(grip.staticFriction, movement->tiresProperty()->Friction);
     // The box rests on the road (y = 0 at the car's origin).
     EXPECT_NEAR(collider->center().y - collider->size().y * 0.5f, 0.0f, 1e-5);
 
@@ -176,23 +181,32 @@ class BrokenCarTunablesTest : public EngineTest {
   }
 };
 
-TEST_F(BrokenCarTunablesTest, BadColourOrMissingKeyIsAnAssetErrorNamingTheFile) {
+TEST_F(BrokenCarTunablesTest, AFaultyCarPrefabIsAnAssetErrorNamingFileObjectAndField) {
   struct Case {
     const char* file;
     const char* from;
     const char* to;
+    std::vector<std::string> named;  // what the message must name
   };
-  for (const Case c :
-       {Case{"CarTemplates/PlayerCars.json", "#E2452B", "reddish"},
-        Case{"CarTemplates/PoliceCars.json", "\"updateFreq\"", "\"updateFrequency\""}}) {
+  const Case cases[] = {
+      {"Prefabs/Cars/Car.json", "\"#22303C\"", "\"reddish\"",
+       {"base prefab \"Cars/Car\"", "object \"Cabin\"", "MeshRenderer", "\"material\""}},
+      {"Prefabs/Cars/PolicePatrol.json", "\"updateFreq\"", "\"updateFrequency\"",
+       {"PolicePatrol.json", "AICarController", "\"updateFrequency\"", "no such field"}},
+      {"Prefabs/Cars/PoliceCar.json", "\"Cars/Parts/LightBar\"", "\"Cars/Parts/Lightbar\"",
+       {"PoliceCar", "Cars/Parts/Lightbar"}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Spoil(c.file, c.from, c.to);
     try {
       content::BuildCarTemplates();
       ADD_FAILURE() << "expected an asset error";
     } catch (const engine::AssetError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+      for (const std::string& part : c.named)
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
     }
+    EXPECT_EQ(engine().FindTemplate("Cars/PolicePatrol"), nullptr) << "nothing half-built";
     std::filesystem::remove_all(folder() / "assets");
   }
 }
