@@ -251,7 +251,13 @@ void Read(T& value, const nlohmann::json& j, const FieldReadContext& ctx) {
       auto shared = NamedAssets<Element>::Find(j.dump());
       if (!shared) {
         shared = std::make_shared<Element>();
-        from_json(j, *shared);
+        try {
+          from_json(j, *shared);
+        } catch (const nlohmann::json::exception& e) {
+          throw FieldError(e.what());
+        } catch (const std::invalid_argument& e) {
+          throw FieldError(e.what());
+        }
         NamedAssets<Element>::Add(j.dump(), shared);
       }
       value = shared;

@@ -63,7 +63,10 @@ class Builder : public FieldReadContext {
             *m_bases.emplace_back(std::make_unique<json>(Assets::ReadJson("Prefabs/" + base)));
         if (baseData.is_object() && baseData.contains("name"))
           throw Fault{Quote(""), "the root is named after the prefab"};
+        const std::string outer = m_source;
+        m_source = "base prefab \"" + base + "\": ";
         FillRoot(root, baseData);
+        m_source = outer;
       } catch (const AssetError& e) {
         Loading().erase(base);
         throw Fault{"base prefab \"" + base + "\"", e.what()};
@@ -132,7 +135,7 @@ class Builder : public FieldReadContext {
     for (const Pending& p : m_pending) {
       const FieldTable& table = p.component->Fields();
       auto where = [&](const std::string& name) {
-        return Quote(p.path) + ", component " + p.type + ", field \"" + name + "\"";
+        return p.source + Quote(p.path) + ", component " + p.type + ", field \"" + name + "\"";
       };
       for (const auto& [name, value] : p.fields->items()) {
         const FieldInfo* field = table.Find(name);
@@ -184,6 +187,7 @@ class Builder : public FieldReadContext {
     const json* fields;
     std::string path;
     std::string type;
+    std::string source;  // the base prefab that set the fields, if any
   };
 
   static std::string Quote(const std::string& path) {
@@ -223,7 +227,7 @@ class Builder : public FieldReadContext {
              const std::string& type) {
     if (!fields.is_object())
       throw Fault{Quote(path) + ", component " + type, "\"fields\" must be an object"};
-    m_pending.push_back({&component, &fields, path, type});
+    m_pending.push_back({&component, &fields, path, type, m_source});
   }
 
   void AddChild(GameObject& parent, const json& entry, const std::string& parentPath) {
@@ -301,6 +305,7 @@ class Builder : public FieldReadContext {
 
   GameObject& m_root;
   bool m_inScene = false;
+  std::string m_source;  // names the base prefab being filled in, for errors
   std::vector<Pending> m_pending;
   std::vector<std::unique_ptr<json>> m_bases;  // the base prefabs' data of a variant
 };

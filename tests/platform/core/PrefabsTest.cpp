@@ -146,6 +146,8 @@ TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
       {R"({"children": [{"name": )", {"malformed JSON", "line 1"}},
       {R"({"prefab": "Bad"})", {"base prefab \"Bad\"", "contains itself"}},
       {R"({"prefab": "Missing"})", {"base prefab \"Missing\"", "file not found"}},
+      {R"({"components": [{"type": "Spawner", "fields": {"marker": "/Scene"}}]})",
+       {"field \"marker\"", "cannot name scene objects"}},
       {R"({"prefab": "Gem", "overrides": {"Look": {"scale": "wide"}}})",
        {"object \"Look\"", "\"scale\""}},
   };
@@ -195,9 +197,10 @@ TEST_F(PrefabsTest, AVariantBuildsOnItsBaseWithOverridesAndAdditions) {
   EXPECT_EQ(huge->children().back()->name(), "Halo");
   EXPECT_EQ(engine().FindTemplate("Gem"), nullptr) << "the base is read, not built";
   // An instance's override may place an object below it too.
-  Write("Case", R"({"children": [{"prefab": "Gem", "overrides": {"Look": {"rotation": [0, 90, 0]}}}]})");
+  Write("Case",
+        R"({"children": [{"prefab": "Gem", "overrides": {"Look": {"rotation": [0, 90, 0]}}}]})");
   const GameObject* inCase = engine::Prefabs::Load("Case")->FindChild("Gem/Look");
-  EXPECT_EQ(inCase->transform().localRotation(), engine::Euler(0, 90, 0));
+  EXPECT_EQ(inCase->transform().localRotation(), glm::normalize(engine::Euler(0, 90, 0)));
 }
 
 TEST_F(PrefabsTest, WrittenTreesReadBackTheSame) {
@@ -228,7 +231,9 @@ TEST_F(PrefabsTest, ScenesBuildRootsInOrderWithCodeParts) {
       {"code": "Middle"},
       {"prefab": "Gem", "name": "Loot", "position": [1, 0, 2],
        "overrides": {"": {"SphereCollider": {"radius": 2}}}},
-      {"name": "Asleep", "active": false}])");
+      {"name": "Asleep", "active": false},
+      {"name": "Pointer", "components": [{"type": "Spawner", "fields": {
+         "marker": "/Loot/Look", "look": "/Loot/Look:MeshRenderer"}}]}])");
   engine::Prefabs::BuildScene(objects, "Test.json",
                               {{"Middle", [] { Waker::log.push_back("code"); }}});
   EXPECT_EQ(Waker::log, (std::vector<std::string>{"first", "code"}));
@@ -243,12 +248,19 @@ TEST_F(PrefabsTest, ScenesBuildRootsInOrderWithCodeParts) {
                                    [](const GameObject* o) { return o->name() == "Asleep"; });
   ASSERT_NE(asleep, all.end());
   EXPECT_FALSE((*asleep)->activeSelf());
+  // A root names objects below the roots listed before it.
+  const auto* pointer = engine().Find("Pointer")->GetComponent<Spawner>();
+  EXPECT_EQ(pointer->marker.Get(), loot->FindChild("Look"));
+  EXPECT_EQ(pointer->look.Get(), loot->FindChild("Look")->GetComponent<engine::MeshRenderer>());
 
   const std::pair<const char*, const char*> bad[] = {
       {R"([{"code": "Nowhere"}])", "code part \"Nowhere\""},
       {R"([{"name": "X", "components": [{"type": "Waker", "fields": {"label": 3}}]}])",
        "root \"X\": object \"(root)\", component Waker, field \"label\""},
       {R"([{"prefab": "Missing"}])", "Missing.json"},
+      {R"([{"name": "X", "components": [{"type": "Spawner", "fields": {"marker": "/Later"}}]},
+           {"name": "Later"}])",
+       "no scene object at \"/Later\""},
   };
   for (const auto& [text, expected] : bad) {
     try {
