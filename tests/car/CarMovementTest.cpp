@@ -22,10 +22,11 @@ TEST_F(CarTest, DefaultCarComesFromTheTemplatePropertiesWithMultipliersOne) {
   EXPECT_FLOAT_EQ(car->currentPower(), 30000.0f);
   EXPECT_FLOAT_EQ(car->TheCar()->GetRotationSpeed(), 10.0f);
   EXPECT_TRUE(log.Contains("New m_Car set"));
-  // The friction material is the car's own copy.
-  EXPECT_TRUE(car->GetComponent<engine::BoxCollider>()->sharedMaterial() == nullptr ||
-              &car->GetComponent<engine::BoxCollider>()->material() !=
-                  car->GetComponent<engine::BoxCollider>()->sharedMaterial().get());
+  // The friction material is the car's own copy, gripping as its tires do.
+  const auto* collider = car->GetComponent<engine::BoxCollider>();
+  EXPECT_TRUE(collider->hasPrivateMaterial());
+  EXPECT_FLOAT_EQ(collider->effectiveMaterial().staticFriction, car->tiresProperty()->Friction);
+  EXPECT_FLOAT_EQ(collider->effectiveMaterial().dynamicFriction, car->tiresProperty()->Friction);
 }
 
 struct TurnCase {

@@ -189,11 +189,17 @@ TEST_F(BrokenCarTunablesTest, AFaultyCarPrefabIsAnAssetErrorNamingFileObjectAndF
     std::vector<std::string> named;  // what the message must name
   };
   const Case cases[] = {
-      {"Prefabs/Cars/Car.json", "\"#22303C\"", "\"reddish\"",
+      {"Prefabs/Cars/Car.json",
+       "\"#22303C\"",
+       "\"reddish\"",
        {"base prefab \"Cars/Car\"", "object \"Cabin\"", "MeshRenderer", "\"material\""}},
-      {"Prefabs/Cars/PolicePatrol.json", "\"updateFreq\"", "\"updateFrequency\"",
+      {"Prefabs/Cars/PolicePatrol.json",
+       "\"updateFreq\"",
+       "\"updateFrequency\"",
        {"PolicePatrol.json", "AICarController", "\"updateFrequency\"", "no such field"}},
-      {"Prefabs/Cars/PoliceCar.json", "\"Cars/Parts/LightBar\"", "\"Cars/Parts/Lightbar\"",
+      {"Prefabs/Cars/PoliceCar.json",
+       "\"Cars/Parts/LightBar\"",
+       "\"Cars/Parts/Lightbar\"",
        {"PoliceCar", "Cars/Parts/Lightbar"}},
   };
   for (const Case& c : cases) {
