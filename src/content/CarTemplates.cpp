@@ -1,8 +1,12 @@
 #include "content/CarTemplates.h"
 
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "car/CarItem.h"
 #include "content/ComponentRegistry.h"
 #include "content/SoundClips.h"
+#include "content/TestMainScene.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Prefabs.h"
 
@@ -10,16 +14,28 @@ namespace content {
 
 namespace {
 
-constexpr const char* kPolicePrefabs[] = {"Cars/PolicePatrol",      "Cars/PoliceCruiser",
-                                          "Cars/PoliceInterceptor", "Cars/PolicePursuit",
-                                          "Cars/PoliceEnforcer",    "Cars/PoliceHunter"};
-constexpr const char* kTrafficPrefabs[] = {"Cars/TrafficSedan"};
+using nlohmann::json;
 
-template <size_t N>
-std::vector<engine::GameObject*> Load(const char* const (&names)[N]) {
-  BuildCarTemplates();
+// The round manager's fields in the game scene, which list the police and traffic cars.
+json RoundManagerFields() {
+  const std::string file = engine::Assets::FileOf(kTestMainScene).string();
+  try {
+    const json scene = engine::Assets::ReadJson(kTestMainScene);
+    for (const json& object : scene.at("objects"))
+      if (object.value("name", "") == "RoundManager")
+        for (const json& component : object.at("components"))
+          if (component.at("type") == "RoundManager") return component.at("fields");
+  } catch (const json::exception& e) {
+    throw engine::AssetError("scene " + file + ": " + e.what());
+  }
+  throw engine::AssetError("scene " + file + ": no RoundManager object");
+}
+
+// The prefabs that references ({"prefab": name}) name.
+std::vector<engine::GameObject*> Load(const json& references) {
   std::vector<engine::GameObject*> out;
-  for (const char* name : names) out.push_back(engine::Prefabs::Load(name));
+  for (const json& reference : references)
+    out.push_back(engine::Prefabs::Load(reference.at("prefab").get<std::string>()));
   return out;
 }
 
@@ -32,11 +48,19 @@ void BuildCarTemplates() {
     engine::Prefabs::Load(item->CarTemplate);  // throws on a faulty prefab
     item->GetCarTemplate();
   }
-  for (const char* name : kPolicePrefabs) engine::Prefabs::Load(name);
-  for (const char* name : kTrafficPrefabs) engine::Prefabs::Load(name);
+  PoliceCarTemplates();
+  TrafficCarTemplates();
 }
 
-std::vector<engine::GameObject*> PoliceCarTemplates() { return Load(kPolicePrefabs); }
-std::vector<engine::GameObject*> TrafficCarTemplates() { return Load(kTrafficPrefabs); }
+std::vector<engine::GameObject*> PoliceCarTemplates() {
+  RegisterComponentTypes();
+  SoundClips::Get();
+  return Load(RoundManagerFields().at("CopTemplates"));
+}
+
+std::vector<engine::GameObject*> TrafficCarTemplates() {
+  RegisterComponentTypes();
+  return Load(json::array({RoundManagerFields().at("TrafficCarTemplate")}));
+}
 
 }  // namespace content

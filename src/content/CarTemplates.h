@@ -14,9 +14,9 @@ namespace content {
 // naming the file, object path and field of a faulty prefab.
 void BuildCarTemplates();
 
-// The police car templates, weakest first (loaded on demand).
+// The police car templates, weakest first, and the traffic car templates: those the game
+// scene's round manager names (loaded on demand).
 std::vector<engine::GameObject*> PoliceCarTemplates();
-// The traffic car templates (loaded on demand).
 std::vector<engine::GameObject*> TrafficCarTemplates();
 
 }  // namespace content
