@@ -15,6 +15,7 @@
 #include "platform/online/Online.h"
 #include "platform/ui/Button.h"
 #include "round/CopCarScript.h"
+#include "round/PoliceHold.h"
 #include "round/RoundData.h"
 #include "services/PopupStage.h"
 
@@ -105,6 +106,21 @@ TEST_F(RoundManagerTest, QuietStartTimeThenOneSpawnPerCheckBelowTheMinimum) {
   EXPECT_EQ(round->numOfCopsActive(), 3);
   Frames(5 * 60);
   EXPECT_EQ(Cops(), 3) << "at the minimum nothing spawns";
+}
+
+TEST_F(RoundManagerTest, APoliceHoldKeepsTheCountAtItsNumberWhileTheTimersStayQuiet) {
+  round->gameObject().AddComponent<PoliceHold>()->count = 4;
+  Frames(1);
+  round->StartGame();
+  Frames(2);
+  EXPECT_EQ(Cops(), 4) << "topped up at once";
+  GameObject* lost = engine().FindGameObjectsWithTag("Cop").front();
+  round->CpCarScript_OnCopDestroyed(lost);  // raised as the wreck goes
+  engine::Destroy(lost);
+  Frames(2);
+  EXPECT_EQ(Cops(), 4) << "a lost car is replaced";
+  Frames(66 * 60);  // by now the rising minimum alone would want six
+  EXPECT_EQ(Cops(), 4);
 }
 
 TEST_F(RoundManagerTest, ADriverHoldingOneHeadingGetsAHeadOnCopEveryPeriod) {
