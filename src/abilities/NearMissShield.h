@@ -14,8 +14,9 @@ class CarModifier;
 //
 // It runs the shield steps of the ability engine's SpecialAbility, which does not exist yet.
 // When it comes, its Shield answers RoundEvents::onPlayerInvincible: remove this class and its
-// line in content/CarTemplates.cpp, and let SpecialAbility raise AbilityEvents::OnPlayerInvincible
-// (heard by PlayerCollisionScript, CopCarScript and RoundManager).
+// entry in assets/Prefabs/Cars/PlayerCar.json, and let SpecialAbility raise
+// AbilityEvents::OnPlayerInvincible (heard by PlayerCollisionScript, CopCarScript and
+// RoundManager).
 class NearMissShield : public engine::ComponentOf<NearMissShield> {
  public:
   static constexpr float kDuration = 8.0f;
