@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EnumNames.h"
+
 namespace engine {
 
 // What the player's keys and pad buttons do, as the player chose them. Names are the
@@ -56,6 +58,16 @@ class InputBindings {
   static void StoreKeys(InputAction action, const std::vector<std::string>& keys);
   static inline std::optional<Capture> s_capture;
   static inline int s_revision = 0;
+};
+
+template <>
+struct EnumNames<InputAction> {
+  static constexpr std::array<std::string_view, 4> names{"SteerLeft", "SteerRight", "Fire",
+                                                         "Pause"};
+};
+template <>
+struct EnumNames<InputBindings::Device> {
+  static constexpr std::array<std::string_view, 2> names{"Keyboard", "Pad"};
 };
 
 }  // namespace engine

@@ -1,5 +1,10 @@
 #include "platform/ui/Animator.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
@@ -8,8 +13,8 @@
 namespace engine {
 
 void Animator::DescribeFields(engine::FieldTable& fields) {
-  fields.Add("triggerMotions", &Animator::m_triggerMotions);
-  fields.Add("boolMotions", &Animator::m_boolMotions);
+  fields.Add("triggerMotions", &Animator::triggerMotions, &Animator::BindTriggers);
+  fields.Add("boolMotions", &Animator::boolMotions, &Animator::BindBools);
   fields.Add("bools", &Animator::m_bools);
   fields.Add("floats", &Animator::m_floats);
 }
@@ -60,6 +65,14 @@ void Animator::BindTrigger(const std::string& name, Tween tween, float duration)
 
 void Animator::BindBool(const std::string& name, Tween whenTrue, Tween whenFalse, float duration) {
   m_boolMotions[name] = {{whenTrue, duration}, {whenFalse, duration}};
+}
+
+void Animator::BindTriggers(const TriggerMotions& motions) {
+  for (const auto& [name, motion] : motions) BindTrigger(name, motion.tween, motion.duration);
+}
+
+void Animator::BindBools(const BoolMotions& motions) {
+  for (const auto& [name, motion] : motions) m_boolMotions[name] = motion;
 }
 
 int Animator::PlayCount(const std::string& state) const {
@@ -121,6 +134,29 @@ void Animator::Apply() {
         image->SetFillAmount(m_motion.tween == Tween::Fill ? t : 1.0f - t);
       break;
   }
+}
+
+void to_json(nlohmann::json& j, const Animator::Motion& motion) {
+  j = {{"tween", std::string(EnumNames<Tween>::names[static_cast<size_t>(motion.tween)])},
+       {"duration", ShortestDecimal(motion.duration)}};
+}
+
+void from_json(const nlohmann::json& j, Animator::Motion& motion) {
+  const std::string tween = j.at("tween").get<std::string>();
+  const auto& names = EnumNames<Tween>::names;
+  const auto* found = std::find(names.begin(), names.end(), tween);
+  if (found == names.end()) throw std::invalid_argument("unknown tween \"" + tween + "\"");
+  motion.tween = static_cast<Tween>(found - names.begin());
+  motion.duration = j.value("duration", motion.duration);
+}
+
+void to_json(nlohmann::json& j, const Animator::BoolMotion& motion) {
+  j = {{"whenTrue", motion.whenTrue}, {"whenFalse", motion.whenFalse}};
+}
+
+void from_json(const nlohmann::json& j, Animator::BoolMotion& motion) {
+  j.at("whenTrue").get_to(motion.whenTrue);
+  j.at("whenFalse").get_to(motion.whenFalse);
 }
 
 float EffectiveAlpha(const GameObject& object) {

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 
 namespace engine {
 
@@ -20,6 +23,11 @@ enum class Tween {
   Drain,    // the object's Image fill amount 1 -> 0
   Toast,    // pops in, holds, fades out; hidden until first played
 };
+template <>
+struct EnumNames<Tween> {
+  static constexpr std::array<std::string_view, 7> names{"None", "FadeIn", "FadeOut", "Pop",
+                                                         "Fill", "Drain",  "Toast"};
+};
 
 // Named parameters (triggers, bools, floats) that start small tweens, and a play state tests
 // can read. A trigger plays the state named after it; a bool with a binding plays its "true" or
@@ -30,6 +38,19 @@ class Animator : public ComponentOf<Animator> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr std::string_view kSpeedParameter = "SpeedMultiplier";
+
+  // What a state plays, as data: {"tween": "Toast", "duration": 1.2} for a trigger,
+  // {"whenTrue": {...}, "whenFalse": {...}} for a bool.
+  struct Motion {
+    Tween tween = Tween::None;
+    float duration = 1.0f;
+  };
+  struct BoolMotion {
+    Motion whenTrue;
+    Motion whenFalse;
+  };
+  using TriggerMotions = std::map<std::string, Motion, std::less<>>;
+  using BoolMotions = std::map<std::string, BoolMotion, std::less<>>;
 
   Animator();
 
@@ -44,6 +65,11 @@ class Animator : public ComponentOf<Animator> {
   // "Play" pops, "Start" drains a fill).
   void BindTrigger(const std::string& name, Tween tween, float duration = 1.0f);
   void BindBool(const std::string& name, Tween whenTrue, Tween whenFalse, float duration = 0.25f);
+  // Every motion bound so far, and binding several at once (the defaults stay unless named).
+  const TriggerMotions& triggerMotions() const { return m_triggerMotions; }
+  const BoolMotions& boolMotions() const { return m_boolMotions; }
+  void BindTriggers(const TriggerMotions& motions);
+  void BindBools(const BoolMotions& motions);
 
   // The state last started ("" before any), how far it is (0 to 1) and whether it still runs.
   const std::string& currentState() const { return m_state; }
@@ -59,20 +85,11 @@ class Animator : public ComponentOf<Animator> {
   void Update() override;
 
  private:
-  struct Motion {
-    Tween tween = Tween::None;
-    float duration = 1.0f;
-  };
-  struct BoolMotion {
-    Motion whenTrue;
-    Motion whenFalse;
-  };
-
   void Play(const std::string& state, const Motion& motion);
   void Apply();
 
-  std::map<std::string, Motion, std::less<>> m_triggerMotions;
-  std::map<std::string, BoolMotion, std::less<>> m_boolMotions;
+  TriggerMotions m_triggerMotions;
+  BoolMotions m_boolMotions;
   std::map<std::string, bool, std::less<>> m_bools;
   std::map<std::string, float, std::less<>> m_floats;
   std::map<std::string, int, std::less<>> m_playCounts;
@@ -84,6 +101,11 @@ class Animator : public ComponentOf<Animator> {
   float m_alpha = 1.0f;
   float m_scale = 1.0f;
 };
+
+void to_json(nlohmann::json& j, const Animator::Motion& motion);
+void from_json(const nlohmann::json& j, Animator::Motion& motion);
+void to_json(nlohmann::json& j, const Animator::BoolMotion& motion);
+void from_json(const nlohmann::json& j, Animator::BoolMotion& motion);
 
 // The product of the alphas of every CanvasGroup and Animator on an object and its parents.
 float EffectiveAlpha(const GameObject& object);

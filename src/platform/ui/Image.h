@@ -10,6 +10,14 @@ namespace engine {
 
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+template <>
+struct EnumNames<ImageType> {
+  static constexpr std::array<std::string_view, 2> names{"Simple", "Filled"};
+};
+template <>
+struct EnumNames<FillMethod> {
+  static constexpr std::array<std::string_view, 3> names{"Horizontal", "Vertical", "Radial360"};
+};
 
 // A picture filling its RectTransform: a named sprite (drawn by the backend; an empty name is a
 // plain rectangle of the colour) tinted by the colour. A filled image shows `fillAmount` of it.

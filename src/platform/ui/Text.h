@@ -19,6 +19,12 @@ enum class TextAlignment {
   LowerCenter,
   LowerRight
 };
+template <>
+struct EnumNames<TextAlignment> {
+  static constexpr std::array<std::string_view, 9> names{
+      "UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+      "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+};
 
 // A text label filling its RectTransform.
 class Text : public ComponentOf<Text> {
