@@ -20,9 +20,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",    "active",
-                                            "position", "rotation", "scale",    "components",
-                                            "children", "prefab",   "overrides"};
+constexpr std::string_view kObjectKeys[] = {"name",     "tag",      "layer",     "active",
+                                            "position", "rotation", "scale",     "components",
+                                            "children", "prefab",   "overrides", "childrenOf"};
 
 // A fault in one place of a prefab: where, and what.
 struct Fault {
@@ -118,6 +118,10 @@ class Builder : public FieldReadContext {
       const json& components = entry.at("components");
       if (!components.is_array()) throw Fault{Quote(path), "\"components\" must be a list"};
       for (const json& c : components) AddComponent(object, c, path);
+    }
+    if (entry.contains("childrenOf")) {
+      if (!entry.contains("prefab")) throw Fault{Quote(path), "\"childrenOf\" needs a \"prefab\""};
+      AddChildrenBelow(object, entry.at("childrenOf"), path);
     }
     if (entry.contains("overrides")) {
       if (!entry.contains("prefab")) throw Fault{Quote(path), "overrides need a \"prefab\""};
@@ -254,6 +258,19 @@ class Builder : public FieldReadContext {
     }
     child->SetName(name);
     Fill(*child, entry, Join(parentPath, name));
+  }
+
+  // Children added below objects of a prefab instance (the contents of a window's body).
+  void AddChildrenBelow(GameObject& instance, const json& additions, const std::string& path) {
+    if (!additions.is_object())
+      throw Fault{Quote(path), "\"childrenOf\" maps paths to lists of children"};
+    for (const auto& [below, children] : additions.items()) {
+      GameObject* target = below.empty() ? &instance : instance.FindChild(below);
+      const std::string targetPath = Join(path, below);
+      if (!target) throw Fault{Quote(targetPath), "the prefab has no such object"};
+      if (!children.is_array()) throw Fault{Quote(targetPath), "children come as a list"};
+      for (const json& child : children) AddChild(*target, child, targetPath);
+    }
   }
 
   void QueueOverrides(GameObject& instance, const json& overrides, const std::string& path) {

@@ -30,6 +30,9 @@ class GameObject;
 // a variant: it starts as a copy of the base's tree, then its own keys, components, overrides
 // and children apply over it.
 //
+// An instance may also take children of its own, at its root ("children") or below any of its
+// objects ("childrenOf": {"Body": [ ...objects... ]}, as a window's contents go in its body).
+//
 // References in fields name an object by its path below the prefab's root ("" for the root,
 // "Wheels/FL:MeshRenderer" for a component of a registered type), another prefab's root with
 // {"prefab": "Name"}, or nothing with null. Definitions are named by asset path, shared sound

@@ -108,6 +108,29 @@ TEST_F(PrefabsTest, BuildsATemplateWithReferencesAndNestedPrefabs) {
   EXPECT_EQ(copy->GetComponent<Spawner>()->loot.Get(), engine().FindTemplate("Gem"));
 }
 
+// A window's contents go below an object of its instance; the window prefab itself keeps none.
+TEST_F(PrefabsTest, AnInstanceTakesChildrenBelowItsObjects) {
+  Write("Window", R"({"children": [{"name": "Body", "children": [{"name": "Frame"}]}]})");
+  Write("Dialog", R"({"components": [{"type": "Spawner", "fields": {"marker": "Window/Body/Text"}}],
+                      "children": [{"prefab": "Window", "name": "Window",
+                                    "childrenOf": {"Body": [{"name": "Text", "children": [
+                                                              {"prefab": "Gem"}]}],
+                                                   "": [{"name": "Footer"}]}}]})");
+  GameObject* dialog = engine::Prefabs::Load("Dialog");
+  GameObject* body = dialog->FindChild("Window/Body");
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->children().size(), 2u);
+  EXPECT_EQ(body->children()[0]->name(), "Frame") << "the prefab's own children come first";
+  EXPECT_EQ(body->children()[1]->name(), "Text");
+  EXPECT_NE(dialog->FindChild("Window/Body/Text/Gem/Look"), nullptr);
+  EXPECT_NE(dialog->FindChild("Window/Footer"), nullptr) << "\"\" is the instance's root";
+  EXPECT_EQ(dialog->GetComponent<Spawner>()->marker.Get(), body->children()[1].get());
+  EXPECT_EQ(engine().FindTemplate("Window")->FindChild("Body")->children().size(), 1u);
+
+  GameObject* copy = engine::Instantiate(*dialog);
+  EXPECT_EQ(copy->GetComponent<Spawner>()->marker.Get(), copy->FindChild("Window/Body/Text"));
+}
+
 // A bad prefab is an asset error naming the file, the object and the field, and leaves no
 // template behind.
 TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
@@ -137,6 +160,12 @@ TEST_F(PrefabsTest, ABadPrefabIsAClearErrorAndLeavesNoTemplate) {
       {R"({"children": [{"prefab": "Gem", "overrides": {"": {"Spawner": {}}}}]})",
        {"object \"Gem\"", "no Spawner"}},
       {R"({"children": [{"prefab": "Bad"}]})", {"prefab \"Bad\"", "contains itself"}},
+      {R"({"children": [{"prefab": "Gem", "childrenOf": {"Hat": [{"name": "Feather"}]}}]})",
+       {"object \"Gem/Hat\"", "no such object"}},
+      {R"({"children": [{"prefab": "Gem", "childrenOf": {"Look": {"name": "Shine"}}}]})",
+       {"object \"Gem/Look\"", "children come as a list"}},
+      {R"({"children": [{"name": "A", "childrenOf": {"": []}}]})",
+       {"object \"A\"", "\"childrenOf\" needs a \"prefab\""}},
       {R"({"layer": 40})", {"\"layer\"", "0 to 31"}},
       {R"({"components": [{"type": "MeshRenderer", "fields": {"mesh": "Blob"}}]})",
        {"field \"mesh\"", "unknown value \"Blob\""}},
