@@ -12,6 +12,7 @@ void HudUI::DescribeFields(engine::FieldTable& fields) {
   fields.Add("HighScoreText", &HudUI::HighScoreText);
   fields.Add("NicknameText", &HudUI::NicknameText);
   fields.Add("HandIndicator", &HudUI::HandIndicator);
+  fields.Add("m_Parent", &HudUI::m_Parent);
 }
 
 namespace {
