@@ -14,8 +14,9 @@ struct CanvasScreens {
   engine::GameObject* profileBar = nullptr;  // hidden while playing
 };
 
-// The widget tree under "Canvas": main menu, in-round read-outs, game-over panel, stage panel,
-// modal dialog, message toasts and the update popup. The play button starts a round.
+// The widget tree under "Canvas", a copy of the prefab UI/Canvas (assets/Prefabs/UI: one prefab
+// per screen or window), with the button actions that data cannot say wired in code. The play
+// button starts a round.
 CanvasScreens BuildCanvas(GameController& game);
 
 }  // namespace content
