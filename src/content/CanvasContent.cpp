@@ -44,19 +44,19 @@ void WireSettings(GameObject& canvas) {
   ClickOf(canvas, body + "CloseButton")
       .Add(&Wired<SettingsUI>(canvas, "Settings"), &SettingsUI::CloseSettings);
   ClickOf(canvas, body + "ControlsButton")
-      .Add(&Wired<BasePopupUI>(canvas, "Controls"), &BasePopupUI::Show);
+      .Add(&Wired<BasePopupUI>(canvas, "ControlsPanel"), &BasePopupUI::Show);
 }
 
 // Every binding row waits for a key or button when pressed.
 void WireControls(GameObject& canvas) {
-  const std::string body = "Controls/ControlsPanel/Body/";
+  const std::string body = "ControlsPanel/Body/";
   for (BindingButton* binding :
-       WiredObject(canvas, "Controls").GetComponentsInChildren<BindingButton>(true))
+       WiredObject(canvas, "ControlsPanel").GetComponentsInChildren<BindingButton>(true))
     if (auto* button = binding->GetComponent<engine::Button>())
       button->onClick.Add(binding, &BindingButton::Listen);
   ClickOf(canvas, body + "ResetButton").Add(&engine::InputBindings::ResetToDefaults);
   ClickOf(canvas, body + "CloseButton")
-      .Add(&Wired<BasePopupUI>(canvas, "Controls"), &BasePopupUI::Hide);
+      .Add(&Wired<BasePopupUI>(canvas, "ControlsPanel"), &BasePopupUI::Hide);
 }
 
 // The nickname is confirmed by OK or Return, left by CANCEL or Escape.
@@ -71,12 +71,12 @@ void WireNicknameEditor(GameObject& canvas) {
 }
 
 void WireUpdatePopup(GameObject& canvas) {
-  const std::string body = "Update/UpdatePopup/Body/";
+  const std::string body = "UpdatePopup/Body/";
   ClickOf(canvas, body + "UpdateButton")
-      .Add(&Wired<BlacklistVersionController>(canvas, "Update/UpdatePopup"),
+      .Add(&Wired<BlacklistVersionController>(canvas, "UpdatePopup"),
            &BlacklistVersionController::OpenLink);
   ClickOf(canvas, body + "CloseButton")
-      .Add(&Wired<BasePopupUI>(canvas, "Update"), &BasePopupUI::Hide);
+      .Add(&Wired<BasePopupUI>(canvas, "UpdatePopup"), &BasePopupUI::Hide);
 }
 }  // namespace
 
@@ -92,7 +92,7 @@ CanvasScreens BuildCanvas(GameController& game) {
   CanvasScreens screens;
   screens.mainMenu = &WiredObject(*canvas, "MainMenuUI");
   screens.gamePlay = &WiredObject(*canvas, "GamePlayUI");
-  screens.updatePopup = &WiredObject(*canvas, "Update/UpdatePopup");
+  screens.updatePopup = &WiredObject(*canvas, "UpdatePopup");
   screens.profileBar = &WiredObject(*canvas, "ProfileBar/Bar");
   return screens;
 }
