@@ -1,0 +1,20 @@
+#include "abilities/turret/RoofSpawnPointScript.h"
+
+#include <string>
+
+#include "base/AbilityEvents.h"
+#include "platform/core/FieldTable.h"
+#include "platform/core/Log.h"
+
+void RoofSpawnPointScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("Turret", &RoofSpawnPointScript::Turret);
+}
+
+void RoofSpawnPointScript::OnEnable() {
+  Listen(AbilityEvents::OnShowTurret, &RoofSpawnPointScript::ShowTurret);
+}
+
+void RoofSpawnPointScript::ShowTurret(bool show) {
+  engine::Log::Info(std::string("SHGOW TURRET: ") + (show ? "True" : "False"));
+  if (engine::GameObject* turret = Turret.Get()) turret->SetActive(show);
+}
