@@ -12,3 +12,6 @@ inline constexpr int kNearMissLayer = 10;
 inline constexpr int kGroundLayer = 8;
 // The police cars' bodies.
 inline constexpr int kPoliceLayer = 11;
+// What the abilities leave on the road (bombs, oil, spikes) and the turret's shots: they meet
+// the cars, the ground and the walls, but no near-miss zone, pickup or each other.
+inline constexpr int kHazardLayer = 13;

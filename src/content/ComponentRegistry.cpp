@@ -1,6 +1,10 @@
 #include "content/ComponentRegistry.h"
 
 #include "abilities/NearMissShield.h"
+#include "abilities/turret/Projectile.h"
+#include "abilities/turret/RoofSpawnPointScript.h"
+#include "abilities/turret/TurretScript.h"
+#include "base/EventManager.h"
 #include "car/AICarController.h"
 #include "car/BoostEffect.h"
 #include "car/BoostUI.h"
@@ -23,7 +27,6 @@
 #include "data/PlayerDataManager.h"
 #include "flow/BlacklistVersionController.h"
 #include "flow/DontDestroyObjectOnLoad.h"
-#include "base/EventManager.h"
 #include "flow/EventSystemListeners.h"
 #include "flow/GameController.h"
 #include "flow/SceneController.h"
@@ -32,8 +35,15 @@
 #include "flow/TermsOfServicePopup.h"
 #include "flow/VideoScript.h"
 #include "pickups/CoinScript.h"
+#include "pickups/DestroyIn.h"
+#include "pickups/DestroyObjectBelowLine.h"
+#include "pickups/DestroyOnHit.h"
+#include "pickups/Explosive.h"
 #include "pickups/MagneticObjectScript.h"
+#include "pickups/OilPatchScript.h"
 #include "pickups/PackageScript.h"
+#include "pickups/ParticleSystemAutoDestroy.h"
+#include "pickups/SquirtSpawner.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentTypes.h"
 #include "platform/device/VideoPlayer.h"
@@ -64,6 +74,8 @@
 #include "round/CameraControl.h"
 #include "round/CopCarScript.h"
 #include "round/EffectCameraManager.h"
+#include "round/ObjectMover.h"
+#include "round/ObjectSpawner.h"
 #include "round/PoliceHold.h"
 #include "round/RoundManager.h"
 #include "scoring/CopModeScorePolicy.h"
@@ -182,6 +194,19 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<SoundManager>("SoundManager");
   ComponentTypes::Register<StoredSettingToggle>("StoredSettingToggle");
   ComponentTypes::Register<StoredSettingSlider>("StoredSettingSlider");
+  // Hazards, spawn helpers and the roof turret.
+  ComponentTypes::Register<DestroyIn>("DestroyIn");
+  ComponentTypes::Register<DestroyObjectBelowLine>("DestroyObjectBelowLine");
+  ComponentTypes::Register<DestroyOnHit>("DestroyOnHit");
+  ComponentTypes::Register<Explosive>("Explosive");
+  ComponentTypes::Register<ObjectMover>("ObjectMover");
+  ComponentTypes::Register<ObjectSpawner>("ObjectSpawner");
+  ComponentTypes::Register<OilPatchScript>("OilPatchScript");
+  ComponentTypes::Register<ParticleSystemAutoDestroy>("ParticleSystemAutoDestroy");
+  ComponentTypes::Register<Projectile>("Projectile");
+  ComponentTypes::Register<RoofSpawnPointScript>("RoofSpawnPointScript");
+  ComponentTypes::Register<SquirtSpawner>("SquirtSpawner");
+  ComponentTypes::Register<TurretScript>("TurretScript");
 }
 
 }  // namespace content

@@ -28,6 +28,9 @@ void SetUpLayers() {
   engine::Physics::IgnoreLayerCollision(kNearMissLayer, kWreckingLayer);
   engine::Physics::IgnoreLayerCollision(kNearMissLayer, kGroundLayer);
   engine::Physics::IgnoreLayerCollision(kNearMissLayer, kPoliceLayer);
+  engine::Physics::IgnoreLayerCollision(kHazardLayer, kNearMissLayer);
+  engine::Physics::IgnoreLayerCollision(kHazardLayer, kPickupLayer);
+  engine::Physics::IgnoreLayerCollision(kHazardLayer, kHazardLayer);
 }
 
 void BuildTestMainScene() {
