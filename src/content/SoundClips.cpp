@@ -64,6 +64,57 @@ float MenuMusic(float t) {
       0.12f * Square(arp[step] * (bar == 1 ? 0.84f : 1.0f) * t) * std::exp(-eighth * 12.0f);
   return 0.5f * kick + b + a;
 }
+// A tone gliding from `from` to `to` Hz over the clip, shaped by `wave`, fading in and out.
+engine::AudioClipPtr Sweep(const char* name, float seconds, float from, float to, float volume,
+                           float (*wave)(float)) {
+  auto phase = std::make_shared<float>(0.0f);
+  return Synth(name, seconds, [=](float t) {
+    const float f = from + (to - from) * (t / seconds);
+    *phase += f / kRate;
+    const float envelope = std::fmin(1.0f, t * 40.0f) * std::fmin(1.0f, (seconds - t) * 8.0f);
+    return volume * envelope * wave(*phase);
+  });
+}
+
+float Sine(float phase) { return std::sin(kTau * phase); }
+
+// The abilities' cues, each short and unlike the others, so that a player can hear what fired.
+void AddAbilitySounds(SoundClips& c) {
+  c.boost = Sweep("Sfx/Boost", 0.6f, 120.0f, 520.0f, 0.35f, Saw);
+  c.shield = Synth("Sfx/Shield", 0.8f, [](float t) {
+    // A bright chord that swells and shimmers.
+    const float swell = std::fmin(1.0f, t * 6.0f) * std::exp(-t * 2.5f);
+    const float shimmer = 1.0f + 0.3f * std::sin(kTau * 9.0f * t);
+    return 0.25f * swell * shimmer *
+           (std::sin(kTau * 523.25f * t) + std::sin(kTau * 659.25f * t) +
+            std::sin(kTau * 783.99f * t));
+  });
+  c.invisible = Sweep("Sfx/Invisible", 0.7f, 900.0f, 200.0f, 0.3f, Sine);
+  c.slowMo = Sweep("Sfx/SlowMo", 1.0f, 400.0f, 90.0f, 0.35f, Square);
+  c.bombDrop = Synth("Sfx/BombDrop", 0.5f, [](float t) {
+    // A falling whistle, then a thud.
+    if (t < 0.3f) return 0.25f * std::sin(kTau * (1200.0f - 2000.0f * t) * t);
+    const float u = t - 0.3f;
+    return 0.6f * std::exp(-u * 18.0f) * std::sin(kTau * 60.0f * u);
+  });
+  c.oilSpill = Synth("Sfx/OilSpill", 0.6f, [](float t) {
+    // Glugs: a low tone bubbling at 12 Hz.
+    const float glug = 0.5f + 0.5f * std::sin(kTau * 12.0f * t);
+    return 0.35f * std::exp(-t * 3.0f) * glug * std::sin(kTau * (140.0f + 60.0f * glug) * t);
+  });
+  c.spikes = Synth("Sfx/Spikes", 0.45f, [](float t) {
+    // Three metallic clanks.
+    const float u = std::fmod(t, 0.15f);
+    return 0.3f * std::exp(-u * 30.0f) *
+           (std::sin(kTau * 1760.0f * u) + 0.6f * std::sin(kTau * 2637.0f * u));
+  });
+  c.turret = Synth("Sfx/Turret", 0.4f, [](float t) {
+    // The turret arming: a rising two-step click.
+    const float f = t < 0.2f ? 330.0f : 660.0f;
+    return 0.3f * std::exp(-std::fmod(t, 0.2f) * 15.0f) * Square(f * t);
+  });
+  c.turretShot = Burst("Sfx/TurretShot", 0.18f, 22.0f, 180.0f);
+}
 }  // namespace
 
 const SoundClips& SoundClips::Get() {
@@ -84,9 +135,12 @@ const SoundClips& SoundClips::Get() {
     c.crash = Burst("Crash", 0.5f, 9.0f, 90.0f);
     c.explosion = Burst("Explosion", 1.2f, 3.5f, 45.0f);
     c.menuMusic = Synth("MenuMusic", 8.0f, MenuMusic);
-    // Prefabs name clips by these names.
+    AddAbilitySounds(c);
+    // Prefabs and ability definitions name clips by these names.
     for (const engine::AudioClipPtr& clip :
-         {c.engineLoop, c.siren, c.coin, c.gem, c.crash, c.explosion, c.menuMusic})
+         {c.engineLoop, c.siren, c.coin, c.gem, c.crash, c.explosion, c.menuMusic, c.boost,
+          c.shield, c.invisible, c.slowMo, c.bombDrop, c.oilSpill, c.spikes, c.turret,
+          c.turretShot})
       engine::NamedAssets<engine::AudioClip>::Add(clip->name,
                                                   std::const_pointer_cast<engine::AudioClip>(clip));
     return c;

@@ -13,6 +13,16 @@ struct SoundClips {
   engine::AudioClipPtr crash;
   engine::AudioClipPtr explosion;
   engine::AudioClipPtr menuMusic;
+  // One per ability, played as it fires, and the roof turret's shot.
+  engine::AudioClipPtr boost;
+  engine::AudioClipPtr shield;
+  engine::AudioClipPtr invisible;
+  engine::AudioClipPtr slowMo;
+  engine::AudioClipPtr bombDrop;
+  engine::AudioClipPtr oilSpill;
+  engine::AudioClipPtr spikes;
+  engine::AudioClipPtr turret;
+  engine::AudioClipPtr turretShot;
 
   static const SoundClips& Get();
 };
