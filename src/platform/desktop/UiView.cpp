@@ -354,6 +354,11 @@ void UiView::DrawImage(const GameObject& object, const Rect& rect, const Placeme
   } else if (sprite == "arrow") {
     // Points along the widget's +x.
     draw->AddTriangleFilled(Lerp2(c.p[1], c.p[2], 0.5f), c.p[3], c.p[0], color);
+  } else if (!sprite.empty() && m_sprites.Draw(*draw, sprite, c.p,
+                                               Color(image->color.r * tint, image->color.g * tint,
+                                                     image->color.b * tint, image->color.a),
+                                               p.alpha)) {
+    // a vector sprite from the assets
   } else if (c.AxisAligned()) {
     const float rounding = image->cornerRadius * p.unit();
     draw->AddRectFilled(box.min, box.max, color, rounding);
