@@ -12,6 +12,9 @@ inline constexpr int kNearMissLayer = 10;
 inline constexpr int kGroundLayer = 8;
 // The police cars' bodies.
 inline constexpr int kPoliceLayer = 11;
-// What the abilities leave on the road (bombs, oil, spikes) and the turret's shots: they meet
-// the cars, the ground and the walls, but no near-miss zone, pickup or each other.
+// What the abilities leave on the road (oil, spikes) and the turret's shots: they meet the
+// cars, the ground and the walls, but no near-miss zone, pickup or each other.
 inline constexpr int kHazardLayer = 13;
+// The bomb's body: as the hazards, but clear of the player's car (on the default layer, 0),
+// which drops it from inside its own rear and should not carry it off on its boot.
+inline constexpr int kBombLayer = 14;

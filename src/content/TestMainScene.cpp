@@ -31,6 +31,8 @@ void SetUpLayers() {
   engine::Physics::IgnoreLayerCollision(kHazardLayer, kNearMissLayer);
   engine::Physics::IgnoreLayerCollision(kHazardLayer, kPickupLayer);
   engine::Physics::IgnoreLayerCollision(kHazardLayer, kHazardLayer);
+  for (const int layer : {0, kNearMissLayer, kPickupLayer, kHazardLayer, kBombLayer})
+    engine::Physics::IgnoreLayerCollision(kBombLayer, layer);
 }
 
 void BuildTestMainScene() {

@@ -51,7 +51,7 @@ TEST_F(AbilityContentTest, EveryAbilityNamesAnIconASoundAndItsHazard) {
     }
     const engine::GameObject* effect = engine::Prefabs::Load(item->EffectTemplate);
     EXPECT_EQ(effect->tag(), hazard->second);
-    EXPECT_EQ(effect->layer(), kHazardLayer);
+    EXPECT_EQ(effect->layer(), item->Name == "BombAbility" ? kBombLayer : kHazardLayer);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineFixture.h"
 #include "pickups/DestroyIn.h"
 #include "pickups/DestroyObjectBelowLine.h"
@@ -18,7 +20,7 @@ namespace {
 class SelfRemovalTest : public EngineTest {
  protected:
   // Frames of 0.01 s: 100 a second, so that times fall on frames.
-  void Seconds(float seconds) { Frames(static_cast<int>(seconds * 100.0f + 0.5f), 0.01f); }
+  void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 100.0f)), 0.01f); }
 
   template <typename T>
   T* On(const char* name, const Vec3& position = Vec3(0.0f)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EngineFixture.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,7 +15,7 @@ namespace {
 
 class SpawnUtilitiesTest : public EngineTest {
  protected:
-  void Seconds(float seconds) { Frames(static_cast<int>(seconds * 100.0f + 0.5f), 0.01f); }
+  void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 100.0f)), 0.01f); }
   std::vector<GameObject*> Spawned() {
     std::vector<GameObject*> out;
     for (GameObject* o : engine().objects())
