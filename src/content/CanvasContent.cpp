@@ -6,6 +6,7 @@
 #include "data/EditNicknameUI.h"
 #include "flow/BlacklistVersionController.h"
 #include "flow/GameController.h"
+#include "flow/GameModeChoice.h"
 #include "platform/device/Application.h"
 #include "platform/device/InputBindings.h"
 #include "platform/ui/Button.h"
@@ -21,8 +22,10 @@ namespace content {
 namespace {
 using engine::GameObject;
 
-void WireMainMenu(GameObject& canvas, GameController& game) {
-  ClickOf(canvas, "MainMenuUI/PlayButton").Add(&game, &GameController::StartGame);
+// PLAY starts the chase here or opens the drift course, as the mode choice says.
+void WireMainMenu(GameObject& canvas) {
+  ClickOf(canvas, "MainMenuUI/PlayButton")
+      .Add(&Wired<GameModeChoice>(canvas, "MainMenuUI/ModeChoice"), &GameModeChoice::Play);
   ClickOf(canvas, "MainMenuUI/QuitButton").Add(&engine::Application::Quit);
   auto& mute = Wired<MuteSoundUI>(canvas, "MainMenuUI/MuteButton");
   ClickOf(canvas, "MainMenuUI/MuteButton").Add(&mute, &MuteSoundUI::ToogleMute);
@@ -80,9 +83,9 @@ void WireUpdatePopup(GameObject& canvas) {
 }
 }  // namespace
 
-CanvasScreens BuildCanvas(GameController& game) {
+CanvasScreens BuildCanvas(GameController& /*game*/) {
   GameObject* canvas = InstantiatePrefab("UI/Canvas", "Canvas");
-  WireMainMenu(*canvas, game);
+  WireMainMenu(*canvas);
   WirePauseButton(*canvas);
   WireProfileBar(*canvas);
   WireSettings(*canvas);

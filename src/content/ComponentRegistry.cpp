@@ -22,13 +22,27 @@
 #include "car/SkidMarks.h"
 #include "car/WheelAnimation.h"
 #include "content/EffectLifetime.h"
+#include "course/ChildCollision.h"
+#include "course/ConeScript.h"
+#include "course/CourseRound.h"
+#include "course/ObjectManager.h"
+#include "course/Obstacle.h"
+#include "course/PowerDownGrip.h"
+#include "course/PowerUp.h"
+#include "course/PowerUpBoost.h"
+#include "course/PowerUpScore.h"
+#include "course/RoundTimer.h"
+#include "course/RoundingMark.h"
+#include "course/RunThrough.h"
 #include "data/DataManager.h"
 #include "data/EditNicknameUI.h"
 #include "data/PlayerDataManager.h"
 #include "flow/BlacklistVersionController.h"
+#include "flow/CourseFlow.h"
 #include "flow/DontDestroyObjectOnLoad.h"
 #include "flow/EventSystemListeners.h"
 #include "flow/GameController.h"
+#include "flow/GameModeChoice.h"
 #include "flow/SceneController.h"
 #include "flow/SocialSdkInitializer.h"
 #include "flow/TermsOfService.h"
@@ -148,6 +162,21 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<SkidMarks>("SkidMarks");
   ComponentTypes::Register<WheelAnimation>("WheelAnimation");
   ComponentTypes::Register<content::EffectLifetime>("EffectLifetime");
+  // The drift course and the mode choice.
+  ComponentTypes::Register<ChildCollision>("ChildCollision");
+  ComponentTypes::Register<ConeScript>("ConeScript");
+  ComponentTypes::Register<CourseFlow>("CourseFlow");
+  ComponentTypes::Register<CourseRound>("CourseRound");
+  ComponentTypes::Register<GameModeChoice>("GameModeChoice");
+  ComponentTypes::Register<ObjectManager>("ObjectManager");
+  ComponentTypes::Register<Obstacle>("Obstacle");
+  ComponentTypes::Register<PowerDownGrip>("PowerDownGrip");
+  ComponentTypes::Register<PowerUp>("PowerUp");
+  ComponentTypes::Register<PowerUpBoost>("PowerUpBoost");
+  ComponentTypes::Register<PowerUpScore>("PowerUpScore");
+  ComponentTypes::Register<RoundTimer>("RoundTimer");
+  ComponentTypes::Register<RoundingMark>("RoundingMark");
+  ComponentTypes::Register<RunThrough>("RunThrough");
   ComponentTypes::Register<DataManager>("DataManager");
   ComponentTypes::Register<PlayerDataManager>("PlayerDataManager");
   ComponentTypes::Register<EditNicknameUI>("EditNicknameUI");

@@ -1,7 +1,8 @@
 #include "content/Scenes.h"
 
-#include "content/ComponentRegistry.h"
 #include "base/EventManager.h"
+#include "content/ComponentRegistry.h"
+#include "content/CourseScene.h"
 #include "content/TestMainScene.h"
 #include "platform/core/Engine.h"
 
@@ -14,6 +15,7 @@ void RegisterScenes() {
     engine::GameObject::Create("EventManager")->AddComponent<EventManager>();
   });
   RegisterTestMainScene();
+  RegisterCourseScene();
 }
 
 }  // namespace content

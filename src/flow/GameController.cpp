@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "car/Health.h"
+#include "course/RoundTimer.h"
 #include "data/DataManager.h"
 #include "data/PlayerDataManager.h"
 #include "platform/core/FieldTable.h"
@@ -31,6 +32,7 @@ void GameController::Awake() {
 
 void GameController::OnEnable() {
   Listen(Health::onPlayerDeath, &GameController::RoundOver);
+  Listen(RoundTimer::onTimerRunOut, &GameController::OnTimerRunOut);
   Listen(engine::Application::quitting, &GameController::OnApplicationQuit);
 }
 

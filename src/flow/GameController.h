@@ -36,6 +36,8 @@ class GameController : public base::FirstWins<GameController>, public RoundStatu
 
   void StartGame();
   void RoundOver();
+  // The drift course's round timer has run out.
+  void OnTimerRunOut() { GameOver(true); }
   void GameOver(bool withPanelDelay);
   void Restart2();
   void GoMainMenu();

@@ -1,0 +1,40 @@
+#include "content/CourseScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/CanvasContent.h"
+#include "content/CarTemplates.h"
+#include "flow/GameController.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefabs.h"
+
+namespace content {
+
+namespace {
+constexpr const char* kScene = "Scenes/DriftCourse";
+constexpr const char* kTimerReadout = "Course/TimerReadout";
+
+// The game's widget tree, with the round timer's read-out among the in-round read-outs.
+void BuildCourseCanvas() {
+  auto* game = engine::FindObjectOfType<GameController>(true);
+  const CanvasScreens screens = BuildCanvas(*game);
+  game->MainMenuUI = screens.mainMenu;
+  game->GamePlayUI = screens.gamePlay;
+  game->m_UpdatePopup = screens.updatePopup;
+  game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
+  engine::Instantiate(*engine::Prefabs::Load(kTimerReadout), screens.gamePlay);
+  game->gameObject().SetActive(true);
+}
+
+void BuildCourseScene() {
+  BuildCarTemplates();  // made once, by whichever scene comes first
+  const nlohmann::json scene = engine::Assets::ReadJson(kScene);
+  engine::Prefabs::BuildScene(scene.at("objects"), engine::Assets::FileOf(kScene).string(),
+                              {{"Canvas", BuildCourseCanvas}});
+}
+}  // namespace
+
+void RegisterCourseScene() { engine::Engine::RegisterScene(kCourseScene, BuildCourseScene); }
+
+}  // namespace content

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/gfx/Color.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+// The main menu's choice between the police chase and the drift course, kept in the settings
+// ("GameMode") between launches. Playing starts a chase round here, or opens the course scene.
+class GameModeChoice : public engine::ComponentOf<GameModeChoice> {
+ public:
+  static void DescribeFields(engine::FieldTable& fields);
+  enum class Mode { Chase = 0, Course = 1 };
+  static constexpr const char* kModeKey = "GameMode";
+  static constexpr const char* kCourseScene = "Scenes/DriftCourse";
+
+  static Mode StoredMode();
+  static void StoreMode(Mode mode);
+
+  void OnEnable() override;
+  // The play control of the main menu.
+  void Play();
+  void ChooseChase() { Choose(Mode::Chase); }
+  void ChooseCourse() { Choose(Mode::Course); }
+
+  engine::Ref<engine::Button> chaseButton;
+  engine::Ref<engine::Button> courseButton;
+  engine::Color selectedColor = engine::Color::Hex(0xffd23f);
+  engine::Color idleColor = engine::Color::Hex(0x39435a);
+
+ private:
+  void Choose(Mode mode);
+  void ShowChoice();
+};
