@@ -61,6 +61,14 @@ void Declare(Flags& flags, CommandLine& cl) {
                 cl.botGiven = true;
                 return std::string();
               });
+  flags.Value("--mode", "MODE", "what the rounds play: chase (the default) or course",
+              [&cl](const std::string& value) {
+                if (value != "chase" && value != "course")
+                  return std::string("needs chase or course");
+                cl.course = value == "course";
+                cl.modeGiven = true;
+                return std::string();
+              });
   flags.Value("--cops", "N", "hold the police count at N (stress runs, measurements)",
               WholeNumber(cl.cops, 0, kMaxCount, "needs a whole number of at least 0"));
   flags.Switch("--fullscreen", cl.fullscreen, "start in full screen (F11 toggles)");

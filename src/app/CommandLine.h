@@ -20,6 +20,8 @@ struct CommandLine {
   std::string bot = "simple";  // idle, random or simple
   bool botGiven = false;       // the window: the bot drives instead of the player
   int cops = -1;               // hold the police count at this many; below 0 the round decides
+  bool course = false;         // play the drift course instead of the chase
+  bool modeGiven = false;      // the window: --mode overrides the menu's stored choice
   // The window.
   bool fullscreen = false;
   int width = 1280;

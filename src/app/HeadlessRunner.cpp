@@ -11,12 +11,16 @@
 #include "app/Interrupt.h"
 #include "base/Tags.h"
 #include "bots/Bots.h"
+#include "bots/CourseBot.h"
 #include "car/Health.h"
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
+#include "course/IObstacle.h"
+#include "course/ObjectManager.h"
 #include "data/DataManager.h"
 #include "data/SaveViewer.h"
 #include "flow/GameController.h"
+#include "flow/GameModeChoice.h"
 #include "pickups/CoinScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -36,10 +40,16 @@ namespace {
 struct RoundCounters {
   int nearMisses = 0;
   int copsDestroyed = 0;
+  int gatesPassed = 0;
+  int gatesFailed = 0;
+  int perfectSequences = 0;
   bool dead = false;
   void NearMiss() { ++nearMisses; }
   void CopDestroyed(engine::GameObject*) { ++copsDestroyed; }
   void Death() { dead = true; }
+  void GatePassed(IObstacle*, engine::GameObject*) { ++gatesPassed; }
+  void GateFailed(IObstacle*, engine::GameObject*) { ++gatesFailed; }
+  void PerfectSequence() { ++perfectSequences; }
 
   engine::ScopedBindings bindings;
 
@@ -47,15 +57,19 @@ struct RoundCounters {
     bindings.Add(CopCarScript::onPlayerNearMiss, this, &RoundCounters::NearMiss);
     bindings.Add(CopCarScript::onCopDestroyed, this, &RoundCounters::CopDestroyed);
     bindings.Add(Health::onPlayerDeath, this, &RoundCounters::Death);
+    bindings.Add(ObjectManager::onObjectCleared, this, &RoundCounters::GatePassed);
+    bindings.Add(ObjectManager::onObjectFailed, this, &RoundCounters::GateFailed);
+    bindings.Add(ObjectManager::onSequencePerfect, this, &RoundCounters::PerfectSequence);
   }
 };
 
 bool GameIsOver() { return GameController::instance && GameController::instance->IsGameOver(); }
 bool CarPresent() { return engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG) != nullptr; }
-bool PanelShownAndWreckGone() {
+bool PanelShown() {
   const PopupPanel* panel = PopupPanel::instance();
-  return panel && panel->popupPanelObject && panel->popupPanelObject->activeSelf() && !CarPresent();
+  return panel && panel->popupPanelObject && panel->popupPanelObject->activeSelf();
 }
+bool PanelShownAndWreckGone() { return PanelShown() && !CarPresent(); }
 
 // A round that reaches the time limit ends the way every round ends, with the car wrecked:
 // a car left driving would still be there, and in the way, when the next round starts.
@@ -77,6 +91,11 @@ void Mix(uint64_t& h, const void* data, size_t n) {
 }  // namespace
 
 std::string FormatRound(const RoundResult& r) {
+  if (r.mode == Mode::Course)
+    return fmt::format(
+        "round={} seconds={:.2f} score={} gates_passed={} gates_failed={} perfect_sequences={} "
+        "coins={}",
+        r.index, r.seconds, r.score, r.gatesPassed, r.gatesFailed, r.perfectSequences, r.coins);
   return fmt::format(
       "round={} seconds={:.2f} score={} near_misses={} cops_destroyed={} coins={} "
       "gems={}",
@@ -86,30 +105,41 @@ std::string FormatRound(const RoundResult& r) {
 std::string FormatSummary(const std::vector<RoundResult>& rounds) {
   if (rounds.empty()) return "rounds=0";
   std::vector<double> seconds;
-  double score = 0, nearMisses = 0, cops = 0;
+  double score = 0, nearMisses = 0, cops = 0, gates = 0;
   for (const RoundResult& r : rounds) {
     seconds.push_back(r.seconds);
     score += r.score;
     nearMisses += r.nearMisses;
     cops += r.copsDestroyed;
+    gates += r.gatesPassed;
   }
   std::sort(seconds.begin(), seconds.end());
   const size_t n = seconds.size();
   const double median = n % 2 ? seconds[n / 2] : 0.5 * (seconds[n / 2 - 1] + seconds[n / 2]);
+  if (rounds.front().mode == Mode::Course)
+    return fmt::format(
+        "summary rounds={} median_seconds={:.2f} min_seconds={:.2f} max_seconds={:.2f} "
+        "mean_score={:.1f} mean_gates_passed={:.2f}",
+        n, median, seconds.front(), seconds.back(), score / n, gates / n);
   return fmt::format(
       "summary rounds={} median_seconds={:.2f} min_seconds={:.2f} max_seconds={:.2f} "
       "mean_score={:.1f} mean_near_misses={:.2f} mean_cops_destroyed={:.2f}",
       n, median, seconds.front(), seconds.back(), score / n, nearMisses / n, cops / n);
 }
 
-HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders) {
+HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders,
+                               Mode mode)
+    : m_mode(mode) {
   if (ownFolders) m_profile = std::make_unique<TemporaryProfile>();
   engine::Random::InitState(seed);
   m_engine = std::make_unique<engine::Engine>();
-  m_bot = bots::MakeBot(bot, seed);
+  m_bot = mode == Mode::Course ? bots::MakeCourseBot(bot, seed) : bots::MakeBot(bot, seed);
   m_engine->SetInputSource(m_bot.get());
   content::RegisterScenes();
   LoadData();
+  // The menu's mode choice, as a player would have left it.
+  GameModeChoice::StoreMode(mode == Mode::Course ? GameModeChoice::Mode::Course
+                                                 : GameModeChoice::Mode::Chase);
   m_engine->LoadSceneImmediately(content::kTestMainScene);
   if (cops >= 0)
     if (auto* round = m_engine->FindObjectOfType<RoundManager>())
@@ -151,8 +181,13 @@ bool HeadlessRunner::WaitFor(bool (*condition)(), double maxSeconds) {
 // panel's replay control, as a player would press them.
 
 void HeadlessRunner::StartRound() {
-  if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
+  WaitForTheLastRound();
   PressPlayOrReplay();
+}
+
+// The chase's panel waits for the wreck to go; the course ends with the car still driving.
+void HeadlessRunner::WaitForTheLastRound() {
+  if (m_rounds > 0) WaitFor(m_mode == Mode::Course ? PanelShown : PanelShownAndWreckGone, 30.0);
 }
 
 void HeadlessRunner::PressPlayOrReplay() {
@@ -162,7 +197,7 @@ void HeadlessRunner::PressPlayOrReplay() {
 }
 
 RoundResult HeadlessRunner::PlayRound() {
-  if (m_rounds > 0) WaitFor(PanelShownAndWreckGone, 30.0);
+  WaitForTheLastRound();
   RoundCounters counters;  // from the press on: nothing of the previous round counts
   PressPlayOrReplay();
   const double start = engine::Time::time;
@@ -170,17 +205,22 @@ RoundResult HeadlessRunner::PlayRound() {
          !Interrupt::Requested())
     Frame();
   RoundResult result;
+  result.mode = m_mode;
   result.index = m_rounds;
   result.seconds = engine::Time::time - start;
   result.interrupted = !counters.dead && !GameIsOver() && Interrupt::Requested();
   if (result.interrupted) return result;
-  if (!counters.dead && !GameIsOver()) WreckPlayersCar();  // the time limit: end as a crash does
+  // The time limit: a chase ends as a crash does.
+  if (m_mode == Mode::Chase && !counters.dead && !GameIsOver()) WreckPlayersCar();
   if (!GameIsOver() && GameController::instance) GameController::instance->GameOver(false);
   result.score = ScoreManager::Score;
   result.nearMisses = counters.nearMisses;
   result.copsDestroyed = counters.copsDestroyed;
   result.coins = RoundData::numCoins;
   result.gems = RoundData::numGems;
+  result.gatesPassed = counters.gatesPassed;
+  result.gatesFailed = counters.gatesFailed;
+  result.perfectSequences = counters.perfectSequences;
   return result;
 }
 
@@ -197,9 +237,9 @@ uint64_t HeadlessRunner::StateHash() const {
   return h;
 }
 
-int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops,
-                      bool ownFolders) {
-  HeadlessRunner runner(seed, bot, cops, ownFolders);
+int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops, bool ownFolders,
+                      Mode mode) {
+  HeadlessRunner runner(seed, bot, cops, ownFolders, mode);
   std::printf("%s\n", runner.profileLine().c_str());
   std::vector<RoundResult> results;
   for (int i = 0; i < rounds && !Interrupt::Requested(); ++i) {

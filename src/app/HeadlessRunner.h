@@ -11,8 +11,12 @@
 
 namespace app {
 
+// Which way of playing the runner's rounds take: the police chase or the drift course.
+enum class Mode { Chase, Course };
+
 // What one headless round came to.
 struct RoundResult {
+  Mode mode = Mode::Chase;
   int index = 0;
   double seconds = 0.0;  // game time from the play control to the wreck
   int score = 0;
@@ -20,6 +24,9 @@ struct RoundResult {
   int copsDestroyed = 0;
   int coins = 0;
   int gems = 0;
+  int gatesPassed = 0;  // the drift course
+  int gatesFailed = 0;
+  int perfectSequences = 0;
   bool interrupted = false;  // Ctrl-C came before the round ended: it does not count
 };
 
@@ -37,7 +44,8 @@ class HeadlessRunner {
   // `cops` >= 0 holds the police count at that many. Unless `ownFolders` is false (the caller
   // chose the folders), settings and saves go to a temporary profile, so that bot rounds never
   // touch a player's saves and every run starts as a new player.
-  HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders = true);
+  HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders = true,
+                 Mode mode = Mode::Chase);
   ~HeadlessRunner();
 
   RoundResult PlayRound();
@@ -56,9 +64,11 @@ class HeadlessRunner {
 
  private:
   bool WaitFor(bool (*condition)(), double maxSeconds);
+  void WaitForTheLastRound();
   void LoadData();
   void PressPlayOrReplay();
 
+  Mode m_mode = Mode::Chase;
   double m_roundTimeLimit = kMaxRoundSeconds;
   std::unique_ptr<TemporaryProfile> m_profile;  // outlives the engine that writes into it
   std::unique_ptr<engine::InputSource> m_bot;   // outlives the engine that reads it
@@ -69,6 +79,7 @@ class HeadlessRunner {
 
 // Runs `rounds` rounds and prints a line for each and a summary; returns the exit code. Ctrl-C
 // ends the run early with the summary of the rounds played (exit code 130).
-int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops, bool ownFolders);
+int RunHeadlessRounds(int rounds, uint64_t seed, const std::string& bot, int cops, bool ownFolders,
+                      Mode mode = Mode::Chase);
 
 }  // namespace app

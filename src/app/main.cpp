@@ -13,10 +13,12 @@
 #include "app/SaveTools.h"
 #include "app/TemporaryProfile.h"
 #include "bots/Bots.h"
+#include "bots/CourseBot.h"
 #include "content/BootScene.h"
 #include "content/Scenes.h"
 #include "content/TestMainScene.h"
 #include "debug/DemoScene.h"
+#include "flow/GameModeChoice.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -40,7 +42,8 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 int RunHeadless(const app::CommandLine& cl) {
   app::Interrupt::Install();
   if (cl.rounds > 0)
-    return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops, /*ownFolders=*/false);
+    return app::RunHeadlessRounds(cl.rounds, cl.seed, cl.bot, cl.cops, /*ownFolders=*/false,
+                                  cl.course ? app::Mode::Course : app::Mode::Chase);
   engine::Engine engine;
   content::RegisterScenes();
   engine.LoadSceneImmediately("Scenes/Empty");
@@ -127,8 +130,14 @@ int RunWindowed(const app::CommandLine& cl) {
       play->Click();
     }
   };
+  if (cl.modeGiven)
+    GameModeChoice::StoreMode(cl.course ? GameModeChoice::Mode::Course
+                                        : GameModeChoice::Mode::Chase);
   std::unique_ptr<engine::InputSource> bot;
-  if (cl.botGiven) bot = bots::MakeBot(cl.bot, cl.seed);
+  if (cl.botGiven)
+    bot = GameModeChoice::StoredMode() == GameModeChoice::Mode::Course
+              ? bots::MakeCourseBot(cl.bot, cl.seed)
+              : bots::MakeBot(cl.bot, cl.seed);
   const int status = app.Run(engine, bot.get());
   engine::Application::AnnounceQuit();  // the window closed, or Ctrl-C
   return status;

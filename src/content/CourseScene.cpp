@@ -24,6 +24,9 @@ void BuildCourseCanvas() {
   game->m_UpdatePopup = screens.updatePopup;
   game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
   engine::Instantiate(*engine::Prefabs::Load(kTimerReadout), screens.gamePlay);
+  // No police here, so no near misses to count.
+  if (engine::GameObject* meter = screens.gamePlay->FindChild("NearMissMeter"))
+    meter->SetActive(false);
   game->gameObject().SetActive(true);
 }
 
