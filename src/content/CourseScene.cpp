@@ -4,6 +4,7 @@
 
 #include "content/CanvasContent.h"
 #include "content/CarTemplates.h"
+#include "content/SoundClips.h"
 #include "flow/GameController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -32,6 +33,7 @@ void BuildCourseCanvas() {
 
 void BuildCourseScene() {
   BuildCarTemplates();  // made once, by whichever scene comes first
+  SoundClips::Get();    // the prefabs name its clips
   const nlohmann::json scene = engine::Assets::ReadJson(kScene);
   engine::Prefabs::BuildScene(scene.at("objects"), engine::Assets::FileOf(kScene).string(),
                               {{"Canvas", BuildCourseCanvas}});

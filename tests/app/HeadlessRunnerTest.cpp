@@ -21,20 +21,24 @@
 #include "scoring/ScoreManager.h"
 #include "services/PopupPanel.h"
 
-// Two headless rounds with the same seed end in the same state; another seed does not.
+// Two headless rounds with the same seed end in the same state; another seed does not. In the
+// chase and in the drift course.
 TEST(HeadlessRunner, TheSameSeedPlaysTheSameRound) {
   engine::LogCapture quiet;
-  auto play = [](uint64_t seed) {
-    app::HeadlessRunner runner(seed, "simple", -1);
-    const app::RoundResult first = runner.PlayRound();
-    const app::RoundResult second = runner.PlayRound();
-    return std::make_tuple(app::FormatRound(first), app::FormatRound(second), runner.StateHash());
-  };
-  const auto a = play(11);
-  const auto b = play(11);
-  EXPECT_EQ(a, b);
-  EXPECT_NE(std::get<2>(a), std::get<2>(play(12)));
-  EXPECT_EQ(engine::EventBase::TotalBindings(), 0u);
+  for (const app::Mode mode : {app::Mode::Chase, app::Mode::Course}) {
+    SCOPED_TRACE(mode == app::Mode::Course ? "course" : "chase");
+    auto play = [mode](uint64_t seed) {
+      app::HeadlessRunner runner(seed, "simple", -1, true, mode);
+      const app::RoundResult first = runner.PlayRound();
+      const app::RoundResult second = runner.PlayRound();
+      return std::make_tuple(app::FormatRound(first), app::FormatRound(second), runner.StateHash());
+    };
+    const auto a = play(11);
+    const auto b = play(11);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(std::get<2>(a), std::get<2>(play(12)));
+    EXPECT_EQ(engine::EventBase::TotalBindings(), 0u);
+  }
 }
 
 // The game's statics belong to the run: a runner that goes leaves none of them behind for the
@@ -91,6 +95,30 @@ TEST(HeadlessRunner, FromTheGameOverPanelBackToTheMenuAndIntoANewRound) {
   EXPECT_TRUE(GameController::instance->IsPlaying());
   EXPECT_LT(ScoreManager::Score, 5) << "a new round starts from nothing";
   EXPECT_EQ(runner.engine().FindGameObjectsWithTag("Cop").size(), 2u);
+}
+
+// The menu's choice opens the drift course, which plays to game over on its timer, replays
+// afresh and leads back to the chase's menu.
+TEST(HeadlessRunner, TheDriftCoursePlaysFromTheMenuToGameOverAndBack) {
+  engine::LogCapture quiet;
+  app::HeadlessRunner runner(5, "idle", -1, true, app::Mode::Course);
+  const app::RoundResult round = runner.PlayRound();
+  EXPECT_EQ(runner.engine().sceneName(), "Scenes/DriftCourse");
+  EXPECT_GT(round.seconds, 20.0);
+  EXPECT_LT(round.seconds, 30.0) << "a driver that never steers runs out of time";
+  EXPECT_EQ(round.gatesPassed, 0);
+  EXPECT_NE(app::FormatRound(round).find(" gates_passed=0 gates_failed="), std::string::npos);
+  EXPECT_EQ(runner.PlayRound().index, 2) << "the replay control opens the course again";
+  for (int i = 0; i < 3 * 60; ++i) runner.Frame();  // the panel is up
+  engine::GameObject* menu = runner.engine().Find("MenuButton");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->GetComponent<engine::Button>()->Click());
+  runner.Frame();
+  EXPECT_EQ(runner.engine().sceneName(), "Scenes/TestMainScene");
+  EXPECT_FALSE(GameController::instance->IsPlaying());
+  EXPECT_TRUE(runner.engine().Find("MainMenuUI")->activeSelf());
+  EXPECT_TRUE(runner.engine().FindGameObjectsWithTag("Cop").empty());
+  EXPECT_EQ(ScoreManager::m_Multiplier, 1) << "the chase plays as ever";
 }
 
 // The runner's time limit ends a round as a crash would: no car is left driving into the next.
