@@ -6,6 +6,7 @@
 #include "platform/device/Settings.h"
 
 void GameModeChoice::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("switchButton", &GameModeChoice::switchButton);
   fields.Add("chaseButton", &GameModeChoice::chaseButton);
   fields.Add("courseButton", &GameModeChoice::courseButton);
   fields.Add("selectedColor", &GameModeChoice::selectedColor);
@@ -23,6 +24,7 @@ void GameModeChoice::StoreMode(Mode mode) {
 }
 
 void GameModeChoice::OnEnable() {
+  if (switchButton) Listen(switchButton->onClick, &GameModeChoice::SwitchMode);
   if (chaseButton) Listen(chaseButton->onClick, &GameModeChoice::ChooseChase);
   if (courseButton) Listen(courseButton->onClick, &GameModeChoice::ChooseCourse);
   ShowChoice();

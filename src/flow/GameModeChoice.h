@@ -8,6 +8,8 @@
 
 // The main menu's choice between the police chase and the drift course, kept in the settings
 // ("GameMode") between launches. Playing starts a chase round here, or opens the course scene.
+// A pointer or a finger picks one of the two halves; the arrows and the pad reach the row as one
+// control (so that the menu's other moves stay as they were), whose press switches the mode.
 class GameModeChoice : public engine::ComponentOf<GameModeChoice> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -23,7 +25,9 @@ class GameModeChoice : public engine::ComponentOf<GameModeChoice> {
   void Play();
   void ChooseChase() { Choose(Mode::Chase); }
   void ChooseCourse() { Choose(Mode::Course); }
+  void SwitchMode() { Choose(StoredMode() == Mode::Chase ? Mode::Course : Mode::Chase); }
 
+  engine::Ref<engine::Button> switchButton;
   engine::Ref<engine::Button> chaseButton;
   engine::Ref<engine::Button> courseButton;
   engine::Color selectedColor = engine::Color::Hex(0xffd23f);

@@ -10,9 +10,11 @@
 #include "car/Health.h"
 #include "content/BootScene.h"
 #include "content/Scenes.h"
+#include "course/RoundTimer.h"
 #include "data/DataManager.h"
 #include "data/PlayerDataManager.h"
 #include "flow/GameController.h"
+#include "flow/GameModeChoice.h"
 #include "flow/TermsOfService.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
@@ -215,4 +217,27 @@ TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
   EXPECT_EQ(DataManager::Instance()->gameData->playerData.nickname, "Ace");
   EXPECT_EQ(Find("NicknameArea")->FindChild("Nickname")->GetComponent<Text>()->text, "Ace");
   EXPECT_FALSE(Find("NicknameButton")) << "a set nickname reads as plain text";
+}
+
+// The mode choice below QUIT: the keys reach it as one control and switch it; a click picks a
+// half; PLAY then opens the drift course.
+TEST_F(MenuInputTest, TheModeIsChosenByKeysOrPointerAndPlayOpensIt) {
+  Return();  // accept the terms
+  Down();    // the focus shows on PLAY
+  Down();
+  Down();
+  const std::string row = Focused();
+  EXPECT_NE(row, "QuitButton");
+  EXPECT_NE(engine().Find(row)->GetComponent<GameModeChoice>(), nullptr) << row;
+  Return();
+  EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Course);
+  ClickOn("ChaseButton");
+  EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Chase);
+  ClickOn("CourseButton");
+  EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Course);
+  ClickOn("PlayButton");
+  EXPECT_EQ(engine().sceneName(), "Scenes/DriftCourse");
+  Frames(1);
+  EXPECT_TRUE(Playing()) << "the course's round starts with its scene";
+  EXPECT_NE(engine().FindObjectOfType<RoundTimer>(), nullptr);
 }

@@ -38,6 +38,9 @@ TEST_F(GameModeChoiceTest, TheChoiceIsShownAndKeptBetweenLaunches) {
   EXPECT_TRUE(choice->courseButton->Click());
   EXPECT_EQ(Shown(choice->courseButton), choice->selectedColor);
   EXPECT_EQ(Shown(choice->chaseButton), choice->idleColor);
+  EXPECT_TRUE(choice->switchButton->Click()) << "the keys and the pad switch the row";
+  EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Chase);
+  choice->switchButton->Click();
   engine::Settings::Reload();  // a new launch reads the stored settings
   EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Course);
   EXPECT_EQ(Shown(Choice()->courseButton), choice->selectedColor);
