@@ -9,6 +9,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefabs.h"
+#include "platform/ui/Text.h"
 
 namespace content {
 
@@ -25,6 +26,9 @@ void BuildCourseCanvas() {
   game->m_UpdatePopup = screens.updatePopup;
   game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
   engine::Instantiate(*engine::Prefabs::Load(kTimerReadout), screens.gamePlay);
+  // The course ends on its clock, not with an arrest.
+  if (engine::GameObject* title = screens.gamePlay->parent()->FindChild("GameOverPanel/Body/Title"))
+    if (auto* text = title->GetComponent<engine::Text>()) text->text = "TIME'S UP";
   // No police here, so no near misses to count.
   if (engine::GameObject* meter = screens.gamePlay->FindChild("NearMissMeter"))
     meter->SetActive(false);
