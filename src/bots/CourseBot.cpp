@@ -9,7 +9,7 @@ namespace bots {
 
 namespace {
 constexpr engine::Vec3 kUp(0.0f, 1.0f, 0.0f);
-// Beyond this the gate's side of the course is out of view.
+// Farther than this from where the gates stood, the bot heads back while no gate is out.
 constexpr float kHomeRadius = 30.0f;
 
 engine::Vec3 Flat(engine::Vec3 v) {
