@@ -1,6 +1,7 @@
 #include "server/ServerStore.h"
 
 #include "platform/online/store/AccessRules.h"
+#include "platform/online/store/TreeLeaves.h"
 
 #include <charconv>
 
@@ -117,7 +118,7 @@ StoreWrite ServerStore::Write(const engine::DatabasePath& path, const nlohmann::
   // Stored values read back normalised (no nulls, no empty containers), so the tag is taken
   // from what a read would return.
   if (result.written()) {
-    nlohmann::json stored = m_backend->Get(path);
+    nlohmann::json stored = engine::treeleaves::Normalised(path.Encoded(), value);
     std::string tag = TagOf(stored);
     result.current = {std::move(stored), std::move(tag)};
   }

@@ -48,6 +48,8 @@ class ServerStore {
   std::vector<std::pair<std::string, nlohmann::json>> ReadOrdered(const engine::DatabasePath& path,
                                                                   const std::string& child,
                                                                   size_t limit);
+  // The version of "Highscores/<board>" (see StoreBackend::BoardVersion).
+  int64_t BoardVersion(const std::string& board) { return m_backend->BoardVersion(board); }
   // Replaces the node under the entry rules and the player's quota; with `ifMatch`, only while
   // the node's tag still equals it. The operators' writes skip the quota.
   StoreWrite Write(const engine::DatabasePath& path, const nlohmann::json& value,

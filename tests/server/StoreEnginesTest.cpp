@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <httplib.h>
@@ -85,6 +86,34 @@ TEST_P(StoreEnginesTest, BoardTopsFromTheIndexMatchTheFullOrdering) {
   // A pruned board leaves nothing behind in the index.
   store.PruneBoards(1, sys_days(2024y / March / 20));
   EXPECT_TRUE(store.ReadOrdered(board, "highscore", 10).empty());
+}
+
+// Board tops are cached by version: every write that touches a board, through any store on
+// the database, must give it a version it never had, and other writes must leave it.
+TEST_P(StoreEnginesTest, EveryWriteToABoardGivesItANewVersion) {
+  server::ServerStore store(db), otherProcess(db);
+  EXPECT_EQ(store.BoardVersion("AllTime"), 0);
+  std::set<int64_t> seen;
+  const auto changed = [&](const std::string& board) {
+    const int64_t version = store.BoardVersion(board);
+    EXPECT_EQ(otherProcess.BoardVersion(board), version);
+    return seen.insert(version).second;
+  };
+  ASSERT_TRUE(store.Write(At("Highscores/AllTime/p"), Entry("A", 50)).written());
+  EXPECT_TRUE(changed("AllTime"));
+  ASSERT_TRUE(otherProcess.Write(At("Highscores/2024-3-7/p"), Entry("A", 5)).written());
+  EXPECT_TRUE(changed("2024-3-7"));
+  const int64_t allTime = store.BoardVersion("AllTime");
+
+  // Writes elsewhere, and refused ones, leave the board as it was.
+  ASSERT_TRUE(store.Write(At("Players/p/GameData"), {{"coins", 1}}).written());
+  ASSERT_EQ(store.Write(At("Highscores/AllTime/p"), Entry("A", 40)).status, 409);
+  EXPECT_EQ(store.BoardVersion("AllTime"), allTime);
+
+  ASSERT_TRUE(otherProcess.Write(At("Highscores/AllTime/q"), Entry("B", 60)).written());
+  EXPECT_TRUE(changed("AllTime"));
+  store.PruneBoards(1, sys_days(2024y / March / 20));
+  EXPECT_TRUE(changed("2024-3-7"));
 }
 
 // Two servers on one database, and clients racing read-decide-write increments across both:
