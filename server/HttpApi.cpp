@@ -70,10 +70,9 @@ std::string Trimmed(std::string_view text) {
 }
 
 // The body of an ordered read.
-std::string ChildrenBody(std::vector<std::pair<std::string, nlohmann::json>> ordered) {
+std::string ChildrenBody(const std::vector<std::pair<std::string, nlohmann::json>>& ordered) {
   nlohmann::json children = nlohmann::json::array();
-  for (auto& [key, value] : ordered)
-    children.push_back({{"key", key}, {"value", std::move(value)}});
+  for (const auto& [key, value] : ordered) children.push_back({{"key", key}, {"value", value}});
   return Reply(200, {{"children", std::move(children)}}).body;
 }
 

@@ -21,25 +21,15 @@ using nlohmann::json;
 
 namespace {
 
-int FreePort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
 // The real server program on a free loopback port, its log in `log`; stopped with SIGTERM.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& db, const std::filesystem::path& log) : m_port(FreePort()) {
+  ServerProcess(const std::string& db, const std::filesystem::path& log)
+      : m_port(PostgresCluster::FreePort()) {
     const std::string port = std::to_string(m_port);
     std::vector<std::string> args = {SIRENS_SERVER_PROGRAM, "--port", port, "--db", db};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
@@ -136,6 +126,7 @@ TEST_F(ScaleOutTest, TaggedIncrementsAcrossTwoServersLandExactlyOnce) {
   constexpr int kClients = 8, kIncrements = 15;
   std::atomic<int> failures{0};
   std::vector<std::thread> clients;
+  clients.reserve(kClients);
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       httplib::Client a(serverA->address()), b(serverB->address());
@@ -163,12 +154,14 @@ TEST_F(ScaleOutTest, RacedScorePostsNeverLowerAnEntryNorHideFromTheOtherServersT
   const std::string top = board + "?orderBy=highscore&limitToLast=100";
   httplib::Client signIn(serverA->address());
   std::vector<Account> players;
+  players.reserve(kPlayers);
   for (int p = 0; p < kPlayers; ++p) players.push_back(SignIn(signIn));
   ASSERT_FALSE(players.back().userId.empty());
 
   std::atomic<int> failures{0}, staleTops{0}, lowered{0};
   std::vector<std::atomic<int>> highest(kPlayers);  // the best score posted for each player
   std::vector<std::thread> clients;
+  clients.reserve(kPlayers * kClientsPerPlayer);
   for (int p = 0; p < kPlayers; ++p) {
     for (int c = 0; c < kClientsPerPlayer; ++c) {
       clients.emplace_back([&, p, c] {
