@@ -148,12 +148,18 @@ std::string TextArray(const std::vector<std::string>& texts) {
   return out + "}";
 }
 
+// The node's value; `storedBytes`, when given, gets what its leaves take in storage.
 template <typename Transaction>
-nlohmann::json GetIn(Transaction& work, const DatabasePath& path) {
+nlohmann::json GetIn(Transaction& work, const DatabasePath& path, size_t* storedBytes = nullptr) {
   const std::string base = path.Encoded();
   const pqxx::result rows = work.exec_prepared("get", base, base + "/", RangeEnd(base));
   engine::treeleaves::Assembler node(base);
-  for (const auto& row : rows) node.Add(row[0].c_str(), row[1].c_str());
+  size_t bytes = 0;
+  for (const auto& row : rows) {
+    node.Add(row[0].c_str(), row[1].c_str());
+    bytes += row[0].size() + row[1].size();
+  }
+  if (storedBytes) *storedBytes = bytes;
   return node.Finish();
 }
 
@@ -250,8 +256,13 @@ class PostgresBackend : public StoreBackend {
     {
       pqxx::work work(*connection);
       LockFor(work, path);
-      const StoredBytes storedBytes = [&](const DatabasePath& p) { return StoredBytesIn(work, p); };
-      const std::optional<nlohmann::json> next = update(GetIn(work, path), storedBytes);
+      size_t nodeBytes = 0;
+      const nlohmann::json current = GetIn(work, path, &nodeBytes);
+      // The node's own size is known from reading it; only its ancestors' are asked for.
+      const StoredBytes storedBytes = [&](const DatabasePath& p) {
+        return p.Encoded() == path.Encoded() ? nodeBytes : StoredBytesIn(work, p);
+      };
+      const std::optional<nlohmann::json> next = update(current, storedBytes);
       if (!next) {
         work.abort();
         return false;

@@ -59,6 +59,10 @@ TEST_P(StoreEnginesTest, WritesUnderTagsRulesAndQuota) {
   EXPECT_TRUE(store.Write(At("Highscores/AllTime/p"), Entry("A", 50)).written());
   EXPECT_EQ(store.Write(At("Highscores/AllTime/p"), Entry("A", 40)).status, 409);
   EXPECT_EQ(store.Write(At("Players/p/big"), std::string(300 << 10, 'x')).status, 413);
+  // Replacing a node counts what it held: twice 200 KiB at one place stays within the quota.
+  EXPECT_TRUE(store.Write(At("Players/p/big"), std::string(200 << 10, 'x')).written());
+  EXPECT_TRUE(store.Write(At("Players/p/big"), std::string(200 << 10, 'y')).written());
+  EXPECT_EQ(store.Write(At("Players/p/more"), std::string(100 << 10, 'x')).status, 413);
 
   const server::NewUser user = store.CreateUser();
   EXPECT_EQ(store.UserOfToken(user.token), user.userId);
