@@ -38,10 +38,15 @@ class ServerProcess {
     if (posix_spawn(&m_pid, argv[0], &files, nullptr, argv.data(), environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&files);
   }
-  ~ServerProcess() {
-    if (m_pid <= 0) return;
+  ~ServerProcess() { Stop(); }
+  // Stops it; its exit status (0 for a clean stop; a sanitizer's report makes it fail).
+  int Stop() {
+    if (m_pid <= 0) return -1;
     ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -113,6 +118,11 @@ class ScaleOutTest : public ::testing::Test {
     serverB = std::make_unique<ServerProcess>(db, folder / "b.log");
     ASSERT_TRUE(serverA->Ready()) << "see " << (folder / "a.log");
     ASSERT_TRUE(serverB->Ready()) << "see " << (folder / "b.log");
+  }
+  void TearDown() override {
+    if (!serverA) return;
+    EXPECT_EQ(serverA->Stop(), 0) << "see " << (TestFolder() / "a.log");
+    EXPECT_EQ(serverB->Stop(), 0) << "see " << (TestFolder() / "b.log");
   }
 
   std::unique_ptr<ServerProcess> serverA, serverB;
