@@ -40,11 +40,10 @@ constexpr const char* kTopEntries =
     "ORDER BY score DESC, id DESC LIMIT $3) AS s JOIN nodes AS n ON n.path > $2 || s.id || "
     "'/' AND n.path < $2 || s.id || '0' ORDER BY s.score, s.id, n.path";
 // The boards' version is the count of finished writes to any board: a sequence, drawn after
-// each such write has committed. Drawing takes no lock and waits for no disk, so writers of one
-// board never queue on it; it never goes back, not even after a crash.
+// each such write has committed. Drawing holds no lock until a commit, so writers of one board
+// never queue on it; it never goes back, not even after a crash.
 constexpr const char* kBoardVersion =
     "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM board_writes";
-constexpr const char* kBoardWritten = "SELECT nextval('board_writes')";
 constexpr const char* kNextChild =
     "SELECT path FROM nodes WHERE path > $1 AND path < $2 ORDER BY path LIMIT 1";
 constexpr const char* kMeta = "SELECT value FROM meta WHERE key = $1";
@@ -108,7 +107,6 @@ void PrepareStatements(pqxx::connection& connection) {
   connection.prepare("stored_bytes", kStoredBytes);
   connection.prepare("top_entries", kTopEntries);
   connection.prepare("board_version", kBoardVersion);
-  connection.prepare("board_written", kBoardWritten);
   connection.prepare("next_child", kNextChild);
   connection.prepare("meta", kMeta);
   connection.prepare("set_meta", kSetMeta);
@@ -118,7 +116,7 @@ void PrepareStatements(pqxx::connection& connection) {
     connection.prepare(LockStatementName(levels), LockStatement(levels));
 }
 
-void LockFor(pqxx::work& work, const DatabasePath& path) {
+void LockFor(pqxx::transaction_base& work, const DatabasePath& path) {
   const auto& segments = path.segments();
   const bool player = segments.size() > 2 && segments[0] == "Players";
   const size_t depth = player ? 2 : segments.size();
@@ -149,8 +147,8 @@ std::string TextArray(const std::vector<std::string>& texts) {
 }
 
 // The node's value; `storedBytes`, when given, gets what its leaves take in storage.
-template <typename Transaction>
-nlohmann::json GetIn(Transaction& work, const DatabasePath& path, size_t* storedBytes = nullptr) {
+nlohmann::json GetIn(pqxx::transaction_base& work, const DatabasePath& path,
+                     size_t* storedBytes = nullptr) {
   const std::string base = path.Encoded();
   const pqxx::result rows = work.exec_prepared("get", base, base + "/", RangeEnd(base));
   engine::treeleaves::Assembler node(base);
@@ -163,7 +161,7 @@ nlohmann::json GetIn(Transaction& work, const DatabasePath& path, size_t* stored
   return node.Finish();
 }
 
-size_t StoredBytesIn(pqxx::work& work, const DatabasePath& path) {
+size_t StoredBytesIn(pqxx::transaction_base& work, const DatabasePath& path) {
   const std::string base = path.Encoded();
   const pqxx::result rows = work.exec_prepared("stored_bytes", base, base + "/", RangeEnd(base));
   return rows[0][0].as<size_t>();
@@ -171,7 +169,7 @@ size_t StoredBytesIn(pqxx::work& work, const DatabasePath& path) {
 
 // Replaces the node with `value` and keeps the score index, in one statement. True when the
 // write touched a board.
-bool WriteIn(pqxx::work& work, const DatabasePath& path, const nlohmann::json& value) {
+bool WriteIn(pqxx::transaction_base& work, const DatabasePath& path, const nlohmann::json& value) {
   std::string error;
   if (!path.CanHold(value, &error))
     throw DatabaseError("cannot write " + path.ToString() + ": " + error);
@@ -212,6 +210,15 @@ bool WriteIn(pqxx::work& work, const DatabasePath& path, const nlohmann::json& v
   return change.scope != ScoreChange::Scope::None;
 }
 
+// Ends a failed transaction; a connection that cannot is closed, so the pool lets it go.
+void RollBack(pqxx::nontransaction& session, pqxx::connection& connection) {
+  try {
+    session.exec("ROLLBACK");
+  } catch (const std::exception&) {
+    connection.disconnect();
+  }
+}
+
 class PostgresBackend : public StoreBackend {
  public:
   explicit PostgresBackend(const std::string& address) : m_address(address) {
@@ -250,30 +257,34 @@ class PostgresBackend : public StoreBackend {
     return work.exec_prepared("board_version")[0][0].as<int64_t>();
   }
 
+  // The transaction is opened and closed by statements of its own, so that the version's move
+  // after a write's commit travels with the COMMIT, in one message.
   bool Transaction(const DatabasePath& path, const Update& update) override {
     Lease connection(*this);
-    bool touchedBoard = false;
-    {
-      pqxx::work work(*connection);
-      LockFor(work, path);
+    pqxx::nontransaction session(*connection);
+    session.exec("BEGIN");
+    try {
+      LockFor(session, path);
       size_t nodeBytes = 0;
-      const nlohmann::json current = GetIn(work, path, &nodeBytes);
+      const nlohmann::json current = GetIn(session, path, &nodeBytes);
       // The node's own size is known from reading it; only its ancestors' are asked for.
       const StoredBytes storedBytes = [&](const DatabasePath& p) {
-        return p.Encoded() == path.Encoded() ? nodeBytes : StoredBytesIn(work, p);
+        return p.Encoded() == path.Encoded() ? nodeBytes : StoredBytesIn(session, p);
       };
       const std::optional<nlohmann::json> next = update(current, storedBytes);
       if (!next) {
-        work.abort();
+        session.exec("ROLLBACK");
         return false;
       }
-      touchedBoard = WriteIn(work, path, *next);
-      work.commit();
+      // Only once the write is visible to every reader may the version move on: a reader that
+      // sees the new version reads the new entries. The write is answered after this.
+      const bool touchedBoard = WriteIn(session, path, *next);
+      session.exec(touchedBoard ? "COMMIT; SELECT nextval('board_writes')" : "COMMIT");
+      return true;
+    } catch (...) {
+      RollBack(session, *connection);
+      throw;
     }
-    // Only now, with the write visible to every reader, may the version move on: a reader that
-    // sees the new version reads the new entries. The write is answered after this.
-    if (touchedBoard) pqxx::nontransaction(*connection).exec_prepared("board_written");
-    return true;
   }
 
   std::vector<std::string> ChildKeys(const DatabasePath& path) override {

@@ -136,8 +136,19 @@ NewUser ServerStore::CreateUser() {
 
 std::optional<std::string> ServerStore::UserOfToken(const std::string& token) {
   if (token.empty()) return std::nullopt;
-  const std::string key = kTokenKeyPrefix + Sha256Hex(token);
-  return m_backend->Meta(key);
+  const std::string digest = Sha256Hex(token);
+  {
+    std::lock_guard<std::mutex> lock(m_knownTokensMutex);
+    if (const auto known = m_knownTokens.find(digest); known != m_knownTokens.end())
+      return known->second;
+  }
+  auto user = m_backend->Meta(kTokenKeyPrefix + digest);
+  if (user) {
+    std::lock_guard<std::mutex> lock(m_knownTokensMutex);
+    if (m_knownTokens.size() >= kMaxKnownTokens) m_knownTokens.clear();
+    m_knownTokens.emplace(digest, *user);
+  }
+  return user;
 }
 
 bool ServerStore::Reachable() {
