@@ -210,8 +210,11 @@ bool WriteIn(pqxx::transaction_base& work, const DatabasePath& path, const nlohm
   return change.scope != ScoreChange::Scope::None;
 }
 
-// Ends a failed transaction; a connection that cannot is closed, so the pool lets it go.
+// Ends a failed transaction; a connection that cannot is closed, so the pool lets it go. A
+// broken one is left as it is: a statement now would open a new connection, outside the
+// transaction.
 void RollBack(pqxx::nontransaction& session, pqxx::connection& connection) {
+  if (!connection.is_open()) return;
   try {
     session.exec("ROLLBACK");
   } catch (const std::exception&) {
@@ -276,9 +279,9 @@ class PostgresBackend : public StoreBackend {
         session.exec("ROLLBACK");
         return false;
       }
+      const bool touchedBoard = WriteIn(session, path, *next);
       // Only once the write is visible to every reader may the version move on: a reader that
       // sees the new version reads the new entries. The write is answered after this.
-      const bool touchedBoard = WriteIn(session, path, *next);
       session.exec(touchedBoard ? "COMMIT; SELECT nextval('board_writes')" : "COMMIT");
       return true;
     } catch (...) {
