@@ -161,5 +161,27 @@ TEST_P(StoreEnginesTest, TwoServersOnOneDatabaseKeepTaggedWritesWhole) {
   EXPECT_EQ(storeA.Read(At(node.substr(4))).value, kClients * kIncrements);
 }
 
+// Each server keeps its own copies of board tops: a score written through one server is in the
+// next top that the other answers, however often that top was read before.
+TEST_P(StoreEnginesTest, ABoardTopReadOnOneServerHoldsWhatTheOtherJustWrote) {
+  server::ServerStore storeA(db), storeB(db);
+  TestServer serverA(storeA, {}), serverB(storeB, {});
+  httplib::Client a(serverA.address()), b(serverB.address());
+  const json account = json::parse(a.Post("/auth/anonymous", "", "text/plain")->body);
+  const std::string id = account["userId"];
+  const httplib::Headers auth = {
+      {"Authorization", "Bearer " + account["token"].get<std::string>()}};
+  const std::string top = "/db/Highscores/2024-3?orderBy=highscore&limitToLast=100";
+  for (int score = 1; score <= 5; ++score) {
+    ASSERT_EQ(b.Get(top)->status, 200);  // B's copy, taken before the write
+    const auto write =
+        a.Put("/db/Highscores/2024-3/" + id, auth, Entry("A", score).dump(), "application/json");
+    ASSERT_EQ(write->status, 200);
+    const json children = json::parse(b.Get(top)->body)["children"];
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0]["value"]["highscore"], score);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreEnginesTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
