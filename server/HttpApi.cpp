@@ -69,6 +69,13 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
+// The body of an ordered read.
+std::string ChildrenBody(const std::vector<std::pair<std::string, nlohmann::json>>& ordered) {
+  nlohmann::json children = nlohmann::json::array();
+  for (const auto& [key, value] : ordered) children.push_back({{"key", key}, {"value", value}});
+  return Reply(200, {{"children", std::move(children)}}).body;
+}
+
 std::string Milliseconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", seconds * 1000);
@@ -139,11 +146,11 @@ bool HttpApi::TakeSignIn(const std::string& address) {
 }
 
 HttpResponse HttpApi::Handle(const HttpRequest& request) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   std::string route = "other";
   HttpResponse response;
   try {
-    response = Route(request, route);
+    response = Route(request, start, route);
   } catch (const std::exception& e) {
     m_metrics.CountStoreError();
     if (m_log) m_log(std::string("error: ") + e.what());
@@ -159,14 +166,15 @@ HttpResponse HttpApi::Handle(const HttpRequest& request) {
   return response;
 }
 
-HttpResponse HttpApi::Route(const HttpRequest& request, std::string& route) {
+HttpResponse HttpApi::Route(const HttpRequest& request, Clock::time_point arrival,
+                            std::string& route) {
   const std::string& path = request.path;
   const std::string& method = request.method;
   const bool get = method == "GET";
   if (path == "/db" || path.rfind("/db/", 0) == 0) {
     route = "/db";
     const std::string pathText = path.substr(3);
-    if (get) return ReadNode(request, pathText);
+    if (get) return ReadNode(request, pathText, arrival);
     if (method == "PUT") return WriteNode(request, pathText);
   } else if (path == "/auth/anonymous" && method == "POST") {
     route = path;
@@ -248,7 +256,8 @@ std::optional<engine::DatabasePath> HttpApi::ReadablePath(const HttpRequest& req
   return path;
 }
 
-HttpResponse HttpApi::ReadNode(const HttpRequest& request, const std::string& pathText) {
+HttpResponse HttpApi::ReadNode(const HttpRequest& request, const std::string& pathText,
+                               Clock::time_point arrival) {
   HttpResponse refusal;
   const auto path = ReadablePath(request, pathText, refusal);
   if (!path) return refusal;
@@ -270,10 +279,19 @@ HttpResponse HttpApi::ReadNode(const HttpRequest& request, const std::string& pa
   if (error != std::errc() || end != limitText.data() + limitText.size() || limit < 1 ||
       limit > kMaxLimitToLast)
     return Fail(400, "limitToLast must be from 1 to " + std::to_string(kMaxLimitToLast));
-  nlohmann::json children = nlohmann::json::array();
-  for (auto& [key, value] : m_store.ReadOrdered(*path, child, static_cast<size_t>(limit)))
-    children.push_back({{"key", key}, {"value", std::move(value)}});
-  return Reply(200, {{"children", std::move(children)}});
+  const auto& segments = path->segments();
+  const auto read = [&] {
+    return ChildrenBody(m_store.ReadOrdered(*path, child, static_cast<size_t>(limit)));
+  };
+  HttpResponse response;
+  if (segments.size() == 2 && segments[0] == "Highscores" && child == "highscore") {
+    const std::string& board = segments[1];
+    response.body = *m_boardTops.Get(board, static_cast<size_t>(limit), arrival,
+                                     {[&] { return m_store.BoardVersion(board); }, read});
+  } else {
+    response.body = read();
+  }
+  return response;
 }
 
 HttpResponse HttpApi::WriteNode(const HttpRequest& request, const std::string& pathText) {

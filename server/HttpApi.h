@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/online/store/AccessRules.h"
+#include "server/BoardTopCache.h"
 #include "server/HttpServer.h"
 #include "server/Metrics.h"
 #include "server/ServerStore.h"
@@ -64,7 +65,8 @@ class HttpApi {
   std::string ClientAddress(const HttpRequest& request) const;
 
  private:
-  HttpResponse Route(const HttpRequest& request, std::string& route);
+  using Clock = std::chrono::steady_clock;
+  HttpResponse Route(const HttpRequest& request, Clock::time_point arrival, std::string& route);
   // The user of the request's bearer token; `forged` is set when a token was given but is not
   // valid.
   std::optional<std::string> UserOf(const HttpRequest& request, bool& forged);
@@ -77,7 +79,8 @@ class HttpApi {
   // Counts a sign-in of the address; false when it has had its share this minute.
   bool TakeSignIn(const std::string& address);
   HttpResponse WhoAmI(const HttpRequest& request);
-  HttpResponse ReadNode(const HttpRequest& request, const std::string& pathText);
+  HttpResponse ReadNode(const HttpRequest& request, const std::string& pathText,
+                        Clock::time_point arrival);
   HttpResponse WriteNode(const HttpRequest& request, const std::string& pathText);
   HttpResponse RestRead(const HttpRequest& request, const std::string& pathText);
   HttpResponse Ready();
@@ -86,6 +89,7 @@ class HttpApi {
   LogLine m_log;
   Options m_options;
   Metrics m_metrics;
+  BoardTopCache m_boardTops;
   std::mutex m_signInMutex;
   std::map<std::string, std::deque<std::chrono::steady_clock::time_point>>
       m_recentSignIns;                                    // guarded by m_signInMutex

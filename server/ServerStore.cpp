@@ -1,6 +1,7 @@
 #include "server/ServerStore.h"
 
 #include "platform/online/store/AccessRules.h"
+#include "platform/online/store/TreeLeaves.h"
 
 #include <charconv>
 
@@ -117,7 +118,7 @@ StoreWrite ServerStore::Write(const engine::DatabasePath& path, const nlohmann::
   // Stored values read back normalised (no nulls, no empty containers), so the tag is taken
   // from what a read would return.
   if (result.written()) {
-    nlohmann::json stored = m_backend->Get(path);
+    nlohmann::json stored = engine::treeleaves::Normalised(path.Encoded(), value);
     std::string tag = TagOf(stored);
     result.current = {std::move(stored), std::move(tag)};
   }
@@ -135,8 +136,19 @@ NewUser ServerStore::CreateUser() {
 
 std::optional<std::string> ServerStore::UserOfToken(const std::string& token) {
   if (token.empty()) return std::nullopt;
-  const std::string key = kTokenKeyPrefix + Sha256Hex(token);
-  return m_backend->Meta(key);
+  const std::string digest = Sha256Hex(token);
+  {
+    std::lock_guard<std::mutex> lock(m_knownTokensMutex);
+    if (const auto known = m_knownTokens.find(digest); known != m_knownTokens.end())
+      return known->second;
+  }
+  auto user = m_backend->Meta(kTokenKeyPrefix + digest);
+  if (user) {
+    std::lock_guard<std::mutex> lock(m_knownTokensMutex);
+    if (m_knownTokens.size() >= kMaxKnownTokens) m_knownTokens.clear();
+    m_knownTokens.emplace(digest, *user);
+  }
+  return user;
 }
 
 bool ServerStore::Reachable() {

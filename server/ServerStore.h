@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,8 @@ class ServerStore {
   std::vector<std::pair<std::string, nlohmann::json>> ReadOrdered(const engine::DatabasePath& path,
                                                                   const std::string& child,
                                                                   size_t limit);
+  // The version of "Highscores/<board>" (see StoreBackend::BoardVersion).
+  int64_t BoardVersion(const std::string& board) { return m_backend->BoardVersion(board); }
   // Replaces the node under the entry rules and the player's quota; with `ifMatch`, only while
   // the node's tag still equals it. The operators' writes skip the quota.
   StoreWrite Write(const engine::DatabasePath& path, const nlohmann::json& value,
@@ -65,7 +69,14 @@ class ServerStore {
   static std::string TagOf(const nlohmann::json& value);
 
  private:
+  // Accounts are never removed and their tokens never change, so a token once found stays
+  // valid: the known ones are remembered, sparing storage a look-up per request. Unknown
+  // tokens are always looked up.
+  static constexpr size_t kMaxKnownTokens = 50000;
+
   std::unique_ptr<StoreBackend> m_backend;
+  std::mutex m_knownTokensMutex;
+  std::unordered_map<std::string, std::string> m_knownTokens;  // digest to user; guarded
 };
 
 }  // namespace server

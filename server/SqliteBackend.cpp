@@ -1,6 +1,7 @@
 // The SQLite engine of the server: a pool of connections to one file in WAL mode, so reads run
 // side by side and writers queue in SQLite's lock (across processes too).
 #include <mutex>
+#include <set>
 
 #include "platform/online/store/SqliteTree.h"
 #include "platform/online/store/TreeLeaves.h"
@@ -15,6 +16,29 @@ constexpr const char* kCreateScores =
     "CREATE TABLE scores (board TEXT NOT NULL, id TEXT NOT NULL, score INTEGER NOT NULL, "
     "PRIMARY KEY (board, id)) WITHOUT ROWID";
 constexpr const char* kIndexScores = "CREATE INDEX scores_by_score ON scores (board, score, id)";
+constexpr const char* kCreateVersions =
+    "CREATE TABLE IF NOT EXISTS board_versions (board TEXT PRIMARY KEY, version INTEGER NOT "
+    "NULL) WITHOUT ROWID";
+constexpr const char* kIndexVersions =
+    "CREATE INDEX IF NOT EXISTS board_versions_by_version ON board_versions (version)";
+
+// Writers run one at a time (SQLite's write lock), so one above the highest version so far is
+// a version never used before.
+void BumpVersion(SqliteTree& tree, const std::string& board) {
+  tree.Query(
+      "INSERT INTO board_versions (board, version) VALUES (?1, (SELECT COALESCE(MAX(version), 0) "
+      "+ 1 FROM board_versions)) ON CONFLICT (board) DO UPDATE SET version = excluded.version",
+      {board});
+}
+
+void BumpVersions(SqliteTree& tree, const ScoreChange& change) {
+  if (change.scope == ScoreChange::Scope::None) return;
+  if (change.scope != ScoreChange::Scope::All) return BumpVersion(tree, change.board);
+  std::set<std::string> boards;
+  for (const auto& row : tree.Query("SELECT board FROM board_versions")) boards.insert(row[0]);
+  for (const auto& row : change.rows) boards.insert(row.board);
+  for (const std::string& board : boards) BumpVersion(tree, board);
+}
 
 void ApplyScores(SqliteTree& tree, const ScoreChange& change) {
   switch (change.scope) {
@@ -35,12 +59,16 @@ void ApplyScores(SqliteTree& tree, const ScoreChange& change) {
     tree.Query(
         "INSERT OR REPLACE INTO scores (board, id, score) VALUES (?1, ?2, CAST(?3 AS INTEGER))",
         {row.board, row.id, std::to_string(row.score)});
+  BumpVersions(tree, change);
 }
 
-// Files written before the index existed get it filled from their entries, once.
+// Files written before the index existed get it filled from their entries, once; the boards'
+// versions start there.
 void CreateScoreIndex(SqliteTree& tree) {
   tree.Query("BEGIN IMMEDIATE");
   try {
+    tree.Query(kCreateVersions);
+    tree.Query(kIndexVersions);
     if (tree.Query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'scores'")
             .empty()) {
       tree.Query(kCreateScores);
@@ -78,6 +106,12 @@ class SqliteBackend : public StoreBackend {
         ") AS s JOIN nodes AS n ON n.path > ?2 || s.id || '/' AND n.path < ?2 || s.id || '0' "
         "ORDER BY s.score, s.id, n.path";
     return AssembleEntries(Lease(*this)->Query(sql.c_str(), {board, prefix}), prefix);
+  }
+
+  int64_t BoardVersion(const std::string& board) override {
+    const auto rows =
+        Lease(*this)->Query("SELECT version FROM board_versions WHERE board = ?1", {board});
+    return rows.empty() ? 0 : std::stoll(rows[0][0]);
   }
 
   bool Transaction(const engine::DatabasePath& path, const Update& update) override {

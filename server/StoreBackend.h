@@ -37,6 +37,11 @@ class StoreBackend {
   // The `limit` highest entries of "Highscores/<board>" by the score index, lowest first (ties
   // by key), as OrderedChildren by "highscore" would give for a board of valid entries.
   virtual Children TopEntries(const std::string& board, size_t limit) = 0;
+  // The board's version as seen now (0 before any write): it moves on to a value it never had
+  // once a write touching the board is committed, before that write returns, in any process
+  // (it may move on with other writes too). So entries read after seeing a version hold every
+  // write finished before that, and a version seen again means no such write finished since.
+  virtual int64_t BoardVersion(const std::string& board) = 0;
   // Replaces the node with what `update` decides, in one transaction that serialises with every
   // other writer of the node, in any process, and keeps the score index. True when it wrote.
   virtual bool Transaction(const engine::DatabasePath& path, const Update& update) = 0;

@@ -42,6 +42,19 @@ class PostgresCluster {
     std::filesystem::remove_all(m_folder, ignored);
   }
 
+  // A free loopback port (free when asked).
+  static int FreePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+  }
+
  private:
   std::string Address(const std::string& database) const {
     return "postgresql://sirens@127.0.0.1:" + std::to_string(m_port) + "/" + database;
@@ -63,18 +76,6 @@ class PostgresCluster {
         return bin;
     }
     return std::nullopt;
-  }
-
-  static int FreePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
   }
 
   static std::unique_ptr<PostgresCluster> Start(std::string& reason) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <httplib.h>
@@ -58,6 +59,10 @@ TEST_P(StoreEnginesTest, WritesUnderTagsRulesAndQuota) {
   EXPECT_TRUE(store.Write(At("Highscores/AllTime/p"), Entry("A", 50)).written());
   EXPECT_EQ(store.Write(At("Highscores/AllTime/p"), Entry("A", 40)).status, 409);
   EXPECT_EQ(store.Write(At("Players/p/big"), std::string(300 << 10, 'x')).status, 413);
+  // Replacing a node counts what it held: twice 200 KiB at one place stays within the quota.
+  EXPECT_TRUE(store.Write(At("Players/p/big"), std::string(200 << 10, 'x')).written());
+  EXPECT_TRUE(store.Write(At("Players/p/big"), std::string(200 << 10, 'y')).written());
+  EXPECT_EQ(store.Write(At("Players/p/more"), std::string(100 << 10, 'x')).status, 413);
 
   const server::NewUser user = store.CreateUser();
   EXPECT_EQ(store.UserOfToken(user.token), user.userId);
@@ -85,6 +90,34 @@ TEST_P(StoreEnginesTest, BoardTopsFromTheIndexMatchTheFullOrdering) {
   // A pruned board leaves nothing behind in the index.
   store.PruneBoards(1, sys_days(2024y / March / 20));
   EXPECT_TRUE(store.ReadOrdered(board, "highscore", 10).empty());
+}
+
+// Board tops are cached by version: every write that touches a board, through any store on
+// the database, must give it a version it never had, and other writes must leave it.
+TEST_P(StoreEnginesTest, EveryWriteToABoardGivesItANewVersion) {
+  server::ServerStore store(db), otherProcess(db);
+  EXPECT_EQ(store.BoardVersion("AllTime"), 0);
+  std::set<int64_t> seen;
+  const auto changed = [&](const std::string& board) {
+    const int64_t version = store.BoardVersion(board);
+    EXPECT_EQ(otherProcess.BoardVersion(board), version);
+    return seen.insert(version).second;
+  };
+  ASSERT_TRUE(store.Write(At("Highscores/AllTime/p"), Entry("A", 50)).written());
+  EXPECT_TRUE(changed("AllTime"));
+  ASSERT_TRUE(otherProcess.Write(At("Highscores/2024-3-7/p"), Entry("A", 5)).written());
+  EXPECT_TRUE(changed("2024-3-7"));
+  const int64_t allTime = store.BoardVersion("AllTime");
+
+  // Writes elsewhere, and refused ones, leave the board as it was.
+  ASSERT_TRUE(store.Write(At("Players/p/GameData"), {{"coins", 1}}).written());
+  ASSERT_EQ(store.Write(At("Highscores/AllTime/p"), Entry("A", 40)).status, 409);
+  EXPECT_EQ(store.BoardVersion("AllTime"), allTime);
+
+  ASSERT_TRUE(otherProcess.Write(At("Highscores/AllTime/q"), Entry("B", 60)).written());
+  EXPECT_TRUE(changed("AllTime"));
+  store.PruneBoards(1, sys_days(2024y / March / 20));
+  EXPECT_TRUE(changed("2024-3-7"));
 }
 
 // Two servers on one database, and clients racing read-decide-write increments across both:
@@ -126,6 +159,28 @@ TEST_P(StoreEnginesTest, TwoServersOnOneDatabaseKeepTaggedWritesWhole) {
   for (auto& client : clients) client.join();
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(storeA.Read(At(node.substr(4))).value, kClients * kIncrements);
+}
+
+// Each server keeps its own copies of board tops: a score written through one server is in the
+// next top that the other answers, however often that top was read before.
+TEST_P(StoreEnginesTest, ABoardTopReadOnOneServerHoldsWhatTheOtherJustWrote) {
+  server::ServerStore storeA(db), storeB(db);
+  TestServer serverA(storeA, {}), serverB(storeB, {});
+  httplib::Client a(serverA.address()), b(serverB.address());
+  const json account = json::parse(a.Post("/auth/anonymous", "", "text/plain")->body);
+  const std::string id = account["userId"];
+  const httplib::Headers auth = {
+      {"Authorization", "Bearer " + account["token"].get<std::string>()}};
+  const std::string top = "/db/Highscores/2024-3?orderBy=highscore&limitToLast=100";
+  for (int score = 1; score <= 5; ++score) {
+    ASSERT_EQ(b.Get(top)->status, 200);  // B's copy, taken before the write
+    const auto write =
+        a.Put("/db/Highscores/2024-3/" + id, auth, Entry("A", score).dump(), "application/json");
+    ASSERT_EQ(write->status, 200);
+    const json children = json::parse(b.Get(top)->body)["children"];
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0]["value"]["highscore"], score);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreEnginesTest, ::testing::Values("sqlite", "postgresql"),

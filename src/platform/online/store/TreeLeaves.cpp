@@ -83,6 +83,13 @@ void ForEachLeaf(const std::string& encodedPath, const nlohmann::json& value,
   leaf(encodedPath, value.dump());
 }
 
+nlohmann::json Normalised(const std::string& encodedPath, const nlohmann::json& value) {
+  Assembler node(encodedPath);
+  ForEachLeaf(encodedPath, value,
+              [&](const std::string& leaf, const std::string& json) { node.Add(leaf, json); });
+  return node.Finish();
+}
+
 std::vector<std::pair<std::string, nlohmann::json>> OrderedChildren(const nlohmann::json& node,
                                                                     const std::string& child,
                                                                     size_t limit) {

@@ -33,6 +33,10 @@ class Assembler {
 void ForEachLeaf(const std::string& encodedPath, const nlohmann::json& value,
                  const std::function<void(const std::string&, const std::string&)>& leaf);
 
+// What `value` reads back as once stored at the path: without nulls and empty containers, and
+// with objects keyed 0..n-1 as arrays.
+nlohmann::json Normalised(const std::string& encodedPath, const nlohmann::json& value);
+
 // The children of a node ordered by the value of their child `child` (missing first, then
 // false, true, numbers, texts, objects; ties by key), the last `limit` of them.
 std::vector<std::pair<std::string, nlohmann::json>> OrderedChildren(const nlohmann::json& node,
