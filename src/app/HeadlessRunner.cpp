@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "abilities/SpecialAbility.h"
 #include "app/Interrupt.h"
 #include "base/Tags.h"
 #include "bots/Bots.h"
@@ -43,8 +44,10 @@ struct RoundCounters {
   int gatesPassed = 0;
   int gatesFailed = 0;
   int perfectSequences = 0;
+  int abilitiesFired = 0;
   bool dead = false;
   void NearMiss() { ++nearMisses; }
+  void AbilityFired(SpecialAbilityItem*) { ++abilitiesFired; }
   void CopDestroyed(engine::GameObject*) { ++copsDestroyed; }
   void Death() { dead = true; }
   void GatePassed(IObstacle*, engine::GameObject*) { ++gatesPassed; }
@@ -60,6 +63,7 @@ struct RoundCounters {
     bindings.Add(ObjectManager::onObjectCleared, this, &RoundCounters::GatePassed);
     bindings.Add(ObjectManager::onObjectFailed, this, &RoundCounters::GateFailed);
     bindings.Add(ObjectManager::onSequencePerfect, this, &RoundCounters::PerfectSequence);
+    bindings.Add(SpecialAbility::onConsumedAbility, this, &RoundCounters::AbilityFired);
   }
 };
 
@@ -98,20 +102,22 @@ std::string FormatRound(const RoundResult& r) {
         r.index, r.seconds, r.score, r.gatesPassed, r.gatesFailed, r.perfectSequences, r.coins);
   return fmt::format(
       "round={} seconds={:.2f} score={} near_misses={} cops_destroyed={} coins={} "
-      "gems={}",
-      r.index, r.seconds, r.score, r.nearMisses, r.copsDestroyed, r.coins, r.gems);
+      "gems={} abilities={}",
+      r.index, r.seconds, r.score, r.nearMisses, r.copsDestroyed, r.coins, r.gems,
+      r.abilitiesFired);
 }
 
 std::string FormatSummary(const std::vector<RoundResult>& rounds) {
   if (rounds.empty()) return "rounds=0";
   std::vector<double> seconds;
-  double score = 0, nearMisses = 0, cops = 0, gates = 0;
+  double score = 0, nearMisses = 0, cops = 0, gates = 0, abilities = 0;
   for (const RoundResult& r : rounds) {
     seconds.push_back(r.seconds);
     score += r.score;
     nearMisses += r.nearMisses;
     cops += r.copsDestroyed;
     gates += r.gatesPassed;
+    abilities += r.abilitiesFired;
   }
   std::sort(seconds.begin(), seconds.end());
   const size_t n = seconds.size();
@@ -123,8 +129,10 @@ std::string FormatSummary(const std::vector<RoundResult>& rounds) {
         n, median, seconds.front(), seconds.back(), score / n, gates / n);
   return fmt::format(
       "summary rounds={} median_seconds={:.2f} min_seconds={:.2f} max_seconds={:.2f} "
-      "mean_score={:.1f} mean_near_misses={:.2f} mean_cops_destroyed={:.2f}",
-      n, median, seconds.front(), seconds.back(), score / n, nearMisses / n, cops / n);
+      "mean_score={:.1f} mean_near_misses={:.2f} mean_cops_destroyed={:.2f} "
+      "mean_abilities={:.2f}",
+      n, median, seconds.front(), seconds.back(), score / n, nearMisses / n, cops / n,
+      abilities / n);
 }
 
 HeadlessRunner::HeadlessRunner(uint64_t seed, const std::string& bot, int cops, bool ownFolders,
@@ -216,6 +224,7 @@ RoundResult HeadlessRunner::PlayRound() {
   result.score = ScoreManager::Score;
   result.nearMisses = counters.nearMisses;
   result.copsDestroyed = counters.copsDestroyed;
+  result.abilitiesFired = counters.abilitiesFired;
   result.coins = RoundData::numCoins;
   result.gems = RoundData::numGems;
   result.gatesPassed = counters.gatesPassed;

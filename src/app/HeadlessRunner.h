@@ -27,6 +27,7 @@ struct RoundResult {
   int gatesPassed = 0;  // the drift course
   int gatesFailed = 0;
   int perfectSequences = 0;
+  int abilitiesFired = 0;
   bool interrupted = false;  // Ctrl-C came before the round ended: it does not count
 };
 

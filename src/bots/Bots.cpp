@@ -114,11 +114,13 @@ void SimpleBot::Fill(engine::InputState& state, float realDt) {
                                       : nullptr;
   if (!car) {
     m_hasLastCar = false;
+    m_abilities.Forget();
     Touch(state, Steer::None);
     return;
   }
   m_steer = Decide(*car, std::max(realDt, 1e-4f));
   Touch(state, m_steer);
+  m_abilities.Fill(state, *car, std::max(realDt, 1e-4f));
 }
 
 std::unique_ptr<engine::InputSource> MakeBot(const std::string& name, uint64_t seed) {

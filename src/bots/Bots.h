@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bots/AbilityUse.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -62,6 +63,7 @@ class SimpleBot : public engine::InputSource {
   bool m_hasLastCar = false;
   Steer m_steer = Steer::None;
   int m_hold = 0;
+  AbilityUse m_abilities;
 };
 
 // "idle", "random" or "simple"; null for any other name.

@@ -1,6 +1,9 @@
 #include "content/ComponentRegistry.h"
 
-#include "abilities/NearMissShield.h"
+#include "abilities/SpecialAbility.h"
+#include "abilities/SpecialAbilityInventory.h"
+#include "abilities/SpecialAbilityScript.h"
+#include "abilities/SpecialAbilityUI.h"
 #include "abilities/turret/Projectile.h"
 #include "abilities/turret/RoofSpawnPointScript.h"
 #include "abilities/turret/TurretScript.h"
@@ -90,6 +93,7 @@
 #include "round/EffectCameraManager.h"
 #include "round/ObjectMover.h"
 #include "round/ObjectSpawner.h"
+#include "round/ObjectSpinning.h"
 #include "round/PoliceHold.h"
 #include "round/RoundManager.h"
 #include "scoring/CopModeScorePolicy.h"
@@ -144,7 +148,10 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<engine::Slider>("Slider");
   ComponentTypes::Register<engine::Text>("Text");
   ComponentTypes::Register<engine::Toggle>("Toggle");
-  ComponentTypes::Register<NearMissShield>("NearMissShield");
+  ComponentTypes::Register<SpecialAbility>("SpecialAbility");
+  ComponentTypes::Register<SpecialAbilityInventory>("SpecialAbilityInventory");
+  ComponentTypes::Register<SpecialAbilityScript>("SpecialAbilityScript");
+  ComponentTypes::Register<SpecialAbilityUI>("SpecialAbilityUI");
   ComponentTypes::Register<AICarController>("AICarController");
   ComponentTypes::Register<BoostEffect>("BoostEffect");
   ComponentTypes::Register<BoostUI>("BoostUI");
@@ -197,6 +204,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<CameraControl>("CameraControl");
   ComponentTypes::Register<CopCarScript>("CopCarScript");
   ComponentTypes::Register<EffectCameraManager>("EffectCameraManager");
+  ComponentTypes::Register<ObjectSpinning>("ObjectSpinning");
   ComponentTypes::Register<PoliceHold>("PoliceHold");
   ComponentTypes::Register<RoundManager>("RoundManager");
   ComponentTypes::Register<CopModeScorePolicy>("CopModeScorePolicy");

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "abilities/SpecialAbilityItem.h"
+#include "base/SpecialAbilityItem.h"
 #include "car/CarItem.h"
 #include "challenges/AccumulateChallenge.h"
 #include "data/DateTimeText.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "abilities/SpecialAbilityItem.h"
+#include "base/SpecialAbilityItem.h"
 #include "car/CarItem.h"
 #include "data/SaveFile.h"
 #include "platform/core/Assets.h"

@@ -1,6 +1,6 @@
 #include "round/CopCarScript.h"
 
-#include "abilities/NearMissShield.h"
+#include "abilities/SpecialAbility.h"
 #include "base/AbilityEvents.h"
 #include "base/Tags.h"
 #include "car/AICarController.h"
@@ -45,7 +45,7 @@ void CopCarScript::Awake() {
 // those that heard the shield go up.
 void CopCarScript::OnEnable() {
   Listen(AbilityEvents::OnPlayerInvincible, &CopCarScript::SpecialAbility_OnPlayerInvincible);
-  playerInvincible = NearMissShield::IsUpOnCarInPlay();
+  playerInvincible = SpecialAbility::IsShieldUpOnCarInPlay();
 }
 
 void CopCarScript::Start() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "abilities/SpecialAbilityScript.h"
 #include "base/AbilityEvents.h"
 #include "base/RoundEvents.h"
 #include "base/RoundStatus.h"
@@ -31,6 +32,12 @@ void RoundManager::DescribeFields(engine::FieldTable& fields) {
   fields.Add("m_StartTime", &RoundManager::m_Settings, &Settings::m_StartTime);
   fields.Add("m_TimeAllowedStraightForward", &RoundManager::m_Settings,
              &Settings::m_TimeAllowedStraightForward);
+  fields.Add("AbilityPickupTemplate", &RoundManager::m_Settings, &Settings::AbilityPickupTemplate);
+  fields.Add("abilityItems", &RoundManager::m_Settings, &Settings::abilityItems);
+  fields.Add("m_TimeBetweenEventualAbilitySpawn", &RoundManager::m_Settings,
+             &Settings::m_TimeBetweenEventualAbilitySpawn);
+  fields.Add("m_AbilitySpawnProbability", &RoundManager::m_Settings,
+             &Settings::m_AbilitySpawnProbability);
   fields.Add("LootboxTemplate", &RoundManager::m_Settings, &Settings::LootboxTemplate);
   fields.Add("m_TimeBetweenEventualLootboxSpawn", &RoundManager::m_Settings,
              &Settings::m_TimeBetweenEventualLootboxSpawn);
@@ -156,6 +163,7 @@ void RoundManager::Update() {
   if (m_StartTimer > 0) return;
 
   m_CopCarSpawnTimer -= dt;
+  m_AbilitySpawnTimer -= dt;
   m_LootboxSpawnTimer -= dt;
   m_RandomCarSpawnTimer -= dt;
   m_TimeSinceRoundStart += dt;
@@ -186,6 +194,7 @@ void RoundManager::CopCheck() {
 }
 
 void RoundManager::ChanceChecks(float) {
+  if (m_AbilitySpawnTimer <= 0) AbilityCheck();
   if (m_LootboxSpawnTimer <= 0 && !LootboxPickedUp && m_Settings.LootboxTemplate) {
     if (m_Random.Value() < m_Settings.m_LootboxProbability && m_Player)
       SpawnObject(*m_Settings.LootboxTemplate,
@@ -198,6 +207,24 @@ void RoundManager::ChanceChecks(float) {
                   GetRandomPosition360Degrees(m_Player->transform(), 50));
     m_RandomCarSpawnTimer = m_Settings.m_TimeBetweenEventualRandomCarSpawn;
   }
+}
+
+// The pickup template carries the item drawn, so the copy gives that ability.
+void RoundManager::AbilityCheck() {
+  m_AbilitySpawnTimer = m_Settings.m_TimeBetweenEventualAbilitySpawn;
+  engine::GameObject* pickupTemplate = m_Settings.AbilityPickupTemplate.Get();
+  if (m_Random.Value() >= m_Settings.m_AbilitySpawnProbability || !m_Player || !pickupTemplate)
+    return;
+  auto* pickup = pickupTemplate->GetComponent<SpecialAbilityScript>();
+  const std::vector<SpecialAbilityItem*>& items = m_Settings.abilityItems;
+  if (!pickup || items.empty()) {
+    engine::Log::Error(
+        "<RoundManager> the ability pickup has no SpecialAbilityScript or no abilities");
+    return;
+  }
+  pickup->SetSpecialAbilityItem(
+      items[static_cast<size_t>(m_Random.Range(0, static_cast<int>(items.size())))]);
+  SpawnObject(*pickupTemplate, GetRandomPosition360Degrees(m_Player->transform(), 50));
 }
 
 void RoundManager::SpawnCopDeadAheadIfIdle(float dt) {
@@ -236,6 +263,7 @@ void RoundManager::ReArmTimers() {
   m_TimeSinceRoundStart = 0;
   m_StartTimer = m_Settings.m_StartTime;
   m_CopCarSpawnTimer = m_Settings.m_TimeBetweenCopSpawn;
+  m_AbilitySpawnTimer = m_Settings.m_TimeBetweenEventualAbilitySpawn;
   m_LootboxSpawnTimer = m_Settings.m_TimeBetweenEventualLootboxSpawn;
   m_RandomCarSpawnTimer = m_Settings.m_TimeBetweenEventualRandomCarSpawn;
   m_TimerAllowedStraightForward = m_Settings.m_TimeAllowedStraightForward;

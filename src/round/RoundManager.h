@@ -7,10 +7,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 
+struct SpecialAbilityItem;
+
 // Runs a round of the chase: spawns police cars around the player on timers with a difficulty
-// ramp, sends one head-on at a player who drives straight too long, drops lootboxes and traffic
-// by chance, counts near misses towards the bonus and keeps the round's coins and gems until the
-// player leaves the ended round.
+// ramp, sends one head-on at a player who drives straight too long, drops ability pickups,
+// lootboxes and traffic by chance, counts near misses towards the bonus and keeps the round's coins
+// and gems until the player leaves the ended round.
 class RoundManager : public engine::ComponentOf<RoundManager> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -71,6 +73,11 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
     float m_MaxNumberOfCopsAtTheSameTime = 8.0f;
     float m_StartTime = 0.0f;
     float m_TimeAllowedStraightForward = 5.0f;
+    // The ability pickup (carrying a SpecialAbilityScript) and the abilities it may hold.
+    engine::Ref<engine::GameObject> AbilityPickupTemplate;
+    std::vector<SpecialAbilityItem*> abilityItems;
+    float m_TimeBetweenEventualAbilitySpawn = 1.0f;
+    float m_AbilitySpawnProbability = 0.0f;
     engine::Ref<engine::GameObject> LootboxTemplate;
     float m_TimeBetweenEventualLootboxSpawn = 1.0f;
     float m_LootboxProbability = 0.0f;
@@ -106,6 +113,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void SpawnPackage();
   void CopCheck();
   void ChanceChecks(float dt);
+  void AbilityCheck();
   void SpawnCopDeadAheadIfIdle(float dt);
   void HoldCopCount(int count);
   void LeaveRound(bool spawnMenuCar);
@@ -117,6 +125,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   // Round and wave times add up many frame times: kept in double so that the checks land just
   // after whole multiples of the spawn period.
   double m_CopCarSpawnTimer = 0.0;
+  float m_AbilitySpawnTimer = 0.0f;
   float m_LootboxSpawnTimer = 0.0f;
   float m_RandomCarSpawnTimer = 0.0f;
   float m_TimerAllowedStraightForward = 0.0f;

@@ -6,8 +6,7 @@
 
 void NearMissUI::DescribeFields(engine::FieldTable& fields) {
   fields.Add("checkMarks", &NearMissUI::checkMarks);
-  fields.Add("bonusIcon", &NearMissUI::bonusIcon);
-  fields.Add("bonusCooldown", &NearMissUI::bonusCooldown);
+  fields.Add("abilityItem", &NearMissUI::abilityItem);
   fields.Add("UncheckedColor", &NearMissUI::UncheckedColor);
   fields.Add("CheckedColor", &NearMissUI::CheckedColor);
   fields.Add("HiddenColor", &NearMissUI::HiddenColor);
@@ -20,7 +19,7 @@ void NearMissUI::Awake() {
   checkmarkAnimators.clear();
   for (auto& mark : checkMarks)
     checkmarkAnimators.push_back(mark ? mark->GetComponent<engine::Animator>() : nullptr);
-  if (RevengeIcon) RevengeIcon->sprite = bonusIcon;
+  if (RevengeIcon && abilityItem) RevengeIcon->sprite = abilityItem->Icon;
 }
 
 void NearMissUI::OnEnable() {
@@ -56,9 +55,9 @@ void NearMissUI::RoundManager_OnNearMissUpdate(int n) {
   if (messages) messages->ShowText("Revenge");
   PaintAll(HiddenColor);
   if (revengeIconAnimator) revengeIconAnimator->SetBool("Show", true);
-  if (cooldownAnimator) {
+  if (cooldownAnimator && abilityItem && abilityItem->Cooldown > 0) {
     cooldownAnimator->SetFloat(std::string(engine::Animator::kSpeedParameter),
-                               1.0f / bonusCooldown);
+                               1.0f / abilityItem->Cooldown);
     cooldownAnimator->SetTrigger("Start");
   }
 }

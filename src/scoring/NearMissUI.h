@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/SpecialAbilityItem.h"
 #include "platform/core/Component.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/Animator.h"
@@ -20,9 +21,8 @@ class NearMissUI : public engine::ComponentOf<NearMissUI> {
   void RoundManager_OnNearMissUpdate(int n);
 
   std::vector<engine::Ref<engine::Image>> checkMarks;
-  // The bonus ability's icon and cooldown (the shield's).
-  std::string bonusIcon = "shield";
-  float bonusCooldown = 8.0f;
+  // The ability granted as the bonus (the shield): its icon and its cooldown.
+  SpecialAbilityItem* abilityItem = nullptr;
   engine::Color UncheckedColor = engine::Color(1, 1, 1, 0.35f);
   engine::Color CheckedColor = engine::Color::Hex(0xffd23f);
   engine::Color HiddenColor = engine::Color::Clear();

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
-#include "abilities/SpecialAbilityItem.h"
+#include "base/SpecialAbilityItem.h"
 #include "car/CarItem.h"
 #include "challenges/AccumulateChallenge.h"
 #include "data/DateTimeText.h"

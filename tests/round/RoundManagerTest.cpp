@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "abilities/SpecialAbilityScript.h"
 #include "base/RoundEvents.h"
 #include "car/Health.h"
 #include "data/DataManager.h"
@@ -256,4 +257,33 @@ TEST_F(RoundManagerTest, TheRoundsCoinsAreCreditedWhenThePlayerLeavesTheEndedRou
   EXPECT_EQ(players->PremiumCurrency(), gems + 4);
   round->onMainMenu();
   EXPECT_EQ(players->Currency(), coins + 60) << "paid once";
+}
+
+// Each check draws once: below the probability a pickup of a random listed ability lands 50 units
+// from the player; the timer re-arms either way.
+TEST_F(RoundManagerTest, AbilityPickupsSpawnFiftyUnitsAwayWithAListedAbility) {
+  GameObject* pickup = engine().CreateTemplate("AbilityPickup");
+  pickup->AddComponent<SpecialAbilityScript>();
+  SpecialAbilityItem oil, spikes;
+  round->settings().AbilityPickupTemplate = pickup;
+  round->settings().abilityItems = {&oil, &spikes};
+  round->settings().m_TimeBetweenEventualAbilitySpawn = 2;
+  round->settings().m_AbilitySpawnProbability = 1;
+  auto pickups = [&] { return engine().FindObjectsOfType<SpecialAbilityScript>(); };
+  RoundEvents::startGame.Raise();
+  Frames(110);
+  EXPECT_TRUE(pickups().empty());
+  Frames(20);
+  ASSERT_EQ(pickups().size(), 1u) << "the first check, at 2 s";
+  const SpecialAbilityScript* spawned = pickups().front();
+  EXPECT_TRUE(spawned->specialAbilityItem == &oil || spawned->specialAbilityItem == &spikes);
+  EXPECT_EQ(spawned->gameObject().parent(), round->settings().ObjectsParent.Get())
+      << "cleared with the round";
+  engine::Vec3 offset = spawned->transform().position() - player->transform().position();
+  offset.y = 0;
+  EXPECT_NEAR(glm::length(offset), 50.0f, 1e-3f);
+
+  round->settings().m_AbilitySpawnProbability = 0;
+  Frames(240);
+  EXPECT_EQ(pickups().size(), 1u);
 }

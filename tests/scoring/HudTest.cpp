@@ -21,6 +21,11 @@ TEST_F(HudTest, NearMissMeterSequence) {
   GameObject* root = GameObject::Create("Meter");
   root->SetActive(false);
   NearMissUI* meter = root->AddComponent<NearMissUI>();
+  SpecialAbilityItem shield;
+  shield.Icon = "Icons/Shield";
+  shield.Cooldown = 12;
+  meter->abilityItem = &shield;
+  meter->RevengeIcon = GameObject::Create("RevengeIcon", root)->AddComponent<engine::Image>();
   for (int i = 0; i < 3; ++i) {
     GameObject* mark = GameObject::Create("Mark" + std::to_string(i), root);
     mark->AddComponent<engine::Animator>();
@@ -55,7 +60,9 @@ TEST_F(HudTest, NearMissMeterSequence) {
   EXPECT_EQ(colors(), (std::vector{hidden, hidden, hidden}));
   EXPECT_EQ(toast->messageText->text, "Revenge");
   EXPECT_TRUE(meter->revengeIconAnimator->GetBool("Show"));
-  EXPECT_FLOAT_EQ(meter->cooldownAnimator->GetFloat("SpeedMultiplier"), 1.0f / 8.0f);
+  EXPECT_EQ(meter->RevengeIcon->sprite, "Icons/Shield") << "the bonus ability's icon";
+  EXPECT_FLOAT_EQ(meter->cooldownAnimator->GetFloat("SpeedMultiplier"), 1.0f / 12.0f)
+      << "a ring that lasts the bonus ability's cooldown";
   EXPECT_EQ(meter->cooldownAnimator->PlayCount("Start"), 1);
   RoundManager::onNearMissUpdate.Raise(0);
   EXPECT_FALSE(meter->revengeIconAnimator->GetBool("Show"));

@@ -91,6 +91,12 @@ void DesktopInput::HandleKey(SDL_Keycode key, bool down) {
   if (action == InputAction::SteerLeft) m_keyLeft = down;
   if (action == InputAction::SteerRight) m_keyRight = down;
   if (action == InputAction::Fire && down) m_fireLeft = kFireTouchSeconds;
+  if (action && down) PressCommand(*action);
+}
+
+void DesktopInput::PressCommand(InputAction action) {
+  if (action >= InputAction::AbilityPrevious && action < InputAction::Count)
+    m_actionPresses |= 1u << static_cast<int>(action);
 }
 
 void DesktopInput::HandleEvent(const SDL_Event& e) {
@@ -138,8 +144,9 @@ void DesktopInput::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN: {
       const char* button = SDL_GameControllerGetStringForButton(
           static_cast<SDL_GameControllerButton>(e.cbutton.button));
-      if (button && InputBindings::ActionOfPadButton(button) == InputAction::Fire)
-        m_fireLeft = kFireTouchSeconds;
+      const auto action = button ? InputBindings::ActionOfPadButton(button) : std::nullopt;
+      if (action == InputAction::Fire) m_fireLeft = kFireTouchSeconds;
+      if (action) PressCommand(*action);
       break;
     }
     default:
@@ -151,6 +158,9 @@ void DesktopInput::Fill(InputState& state, float realDt) {
   state.screenWidth = m_pixelWidth;
   state.screenHeight = m_pixelHeight;
   for (size_t k = 0; k < m_keys.size(); ++k) state.SetKey(static_cast<Key>(k), m_keys[k]);
+  for (int action = 0; action < static_cast<int>(InputAction::Count); ++action)
+    if (m_actionPresses >> action & 1u) state.PressAction(action);
+  m_actionPresses = 0;
 
   m_padLeft = m_padRight = false;
   if (!m_controllers.empty()) {
@@ -193,6 +203,7 @@ void DesktopInput::Release() {
   m_mouseDown = false;
   m_keyLeft = m_keyRight = false;
   m_fireLeft = 0.0f;
+  m_actionPresses = 0;
   m_keys.fill(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/device/InputBindings.h"
 #include "platform/input/Input.h"
 
 namespace engine::desktop {
@@ -15,7 +16,9 @@ namespace engine::desktop {
 //   touch on the left or right half of the screen;
 // - the key and pad button bound to firing (Space and the south button), and the right mouse
 //   button, make the short second touch that fires an ability;
-// - a gamepad's stick or d-pad steers like the keys.
+// - a gamepad's stick or d-pad steers like the keys;
+// - the ability keys (1-8 choose a slot, Q/E the previous or next) and the pad's shoulder
+//   buttons become action presses.
 class DesktopInput : public InputSource {
  public:
   static constexpr float kFireTouchSeconds = 0.1f;
@@ -42,6 +45,8 @@ class DesktopInput : public InputSource {
 
  private:
   void HandleKey(SDL_Keycode key, bool down);
+  // Choosing an ability: handed to the game as an action press in the next frame.
+  void PressCommand(InputAction action);
   void OpenController(int index);
 
   std::map<SDL_FingerID, Vec2> m_fingers;
@@ -49,7 +54,8 @@ class DesktopInput : public InputSource {
   Vec2 m_mouse{0.0f};
   bool m_keyLeft = false, m_keyRight = false;
   bool m_padLeft = false, m_padRight = false;
-  float m_fireLeft = 0.0f;  // seconds the fire touch still lasts
+  float m_fireLeft = 0.0f;       // seconds the fire touch still lasts
+  uint32_t m_actionPresses = 0;  // bits of the actions pressed since the last frame
   std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
   std::array<bool, static_cast<size_t>(Key::Count)> m_keys{};
   int m_pixelWidth = 1280, m_pixelHeight = 720, m_windowWidth = 1280, m_windowHeight = 720;

@@ -26,6 +26,16 @@ const std::array<Defaults, kActions>& AllDefaults() {
       {"SteerRight", {"Right", "D"}, ""},
       {"Fire", {"Space"}, "a"},
       {"Pause", {"P"}, "start"},
+      {"AbilityPrevious", {"Q"}, "leftshoulder"},
+      {"AbilityNext", {"E"}, "rightshoulder"},
+      {"Ability1", {"1"}, ""},
+      {"Ability2", {"2"}, ""},
+      {"Ability3", {"3"}, ""},
+      {"Ability4", {"4"}, ""},
+      {"Ability5", {"5"}, ""},
+      {"Ability6", {"6"}, ""},
+      {"Ability7", {"7"}, ""},
+      {"Ability8", {"8"}, ""},
   }};
   return defaults;
 }

@@ -13,8 +13,26 @@ namespace engine {
 // kept in the settings store ("KeyBinding.<action>" as names joined by commas,
 // "PadBinding.<action>") and fall back to the defaults. A key or button belongs to one action at
 // most: binding it to one takes it from any other. The arrows, Return, Space and Escape also move
-// through the menus, whatever is bound.
-enum class InputAction { SteerLeft, SteerRight, Fire, Pause, Count };
+// through the menus, whatever is bound. The ability actions choose a slot of the ability bar
+// (the previous or next one, or one by its number); the window hands them to the game as
+// action presses (InputState::PressAction).
+enum class InputAction {
+  SteerLeft,
+  SteerRight,
+  Fire,
+  Pause,
+  AbilityPrevious,
+  AbilityNext,
+  Ability1,
+  Ability2,
+  Ability3,
+  Ability4,
+  Ability5,
+  Ability6,
+  Ability7,
+  Ability8,
+  Count
+};
 
 class InputBindings {
  public:

@@ -51,8 +51,22 @@ class InputState {
   bool GetKeyDown(Key k) const { return m_keys[Index(k)] && !m_previousKeys[Index(k)]; }
   bool GetKeyUp(Key k) const { return !m_keys[Index(k)] && m_previousKeys[Index(k)]; }
   void SetKey(Key k, bool down) { m_keys[Index(k)] = down; }
-  // Keeps this frame's keys as the previous frame's, for GetKeyDown/GetKeyUp.
-  void BeginFrame() { m_previousKeys = m_keys; }
+  // Keeps this frame's keys as the previous frame's, for GetKeyDown/GetKeyUp, and forgets the
+  // last frame's action presses.
+  void BeginFrame() {
+    m_previousKeys = m_keys;
+    m_actionPresses = 0;
+  }
+
+  // Actions (as the device's bindings number them) pressed since the last frame, for the
+  // ones that are commands rather than held keys: choosing an ability.
+  static constexpr int kMaxActions = 32;
+  void PressAction(int action) {
+    if (action >= 0 && action < kMaxActions) m_actionPresses |= 1u << action;
+  }
+  bool ActionPressed(int action) const {
+    return action >= 0 && action < kMaxActions && (m_actionPresses >> action & 1u);
+  }
 
   int screenWidth = 1280;
   int screenHeight = 720;
@@ -63,6 +77,7 @@ class InputState {
   int m_touchCount = 0;
   std::array<bool, static_cast<size_t>(Key::Count)> m_keys{};
   std::array<bool, static_cast<size_t>(Key::Count)> m_previousKeys{};
+  uint32_t m_actionPresses = 0;
 };
 
 // Gameplay's view of this frame's input.
@@ -73,6 +88,7 @@ class Input {
   static const Touch& GetTouch(int i) { return s_state.GetTouch(i); }
   static bool GetKey(Key k) { return s_state.GetKey(k); }
   static bool GetKeyDown(Key k) { return s_state.GetKeyDown(k); }
+  static bool ActionPressed(int action) { return s_state.ActionPressed(action); }
   static int screenWidth() { return s_state.screenWidth; }
   static int screenHeight() { return s_state.screenHeight; }
 

@@ -1,4 +1,4 @@
-#include "abilities/SpecialAbilityItem.h"
+#include "base/SpecialAbilityItem.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,42 @@
+#include "abilities/SpecialAbilityScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Tags.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "services/SoundManager.h"
+
+void SpecialAbilityScript::DescribeFields(engine::FieldTable& fields) {
+  fields.Add("specialAbilityItem", &SpecialAbilityScript::specialAbilityItem);
+  fields.Add("particlesTemplate", &SpecialAbilityScript::particlesTemplate);
+  fields.Add("pickupSoundClip", &SpecialAbilityScript::pickupSoundClip);
+}
+
+namespace {
+engine::GameObject& Owner(engine::Collider& collider) {
+  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
+  return collider.gameObject();
+}
+}  // namespace
+
+void SpecialAbilityScript::Update() {
+  engine::Vec3 position = transform().position();
+  const auto t = static_cast<float>(engine::Time::timeSinceLevelLoad());
+  position.y = std::clamp(std::sin(10.0f * t), kRestHeight, kTopHeight);
+  transform().SetPosition(position);
+}
+
+void SpecialAbilityScript::OnTriggerEnter(engine::Collider& other) {
+  if (m_Taken || !Owner(other).CompareTag(Tags::PLAYER_TAG)) return;
+  m_Taken = true;
+  onSpecialPickedUp.Raise(specialAbilityItem);
+  if (SoundManager* sound = SoundManager::instance) sound->PlayShot(pickupSoundClip);
+  if (particlesTemplate)
+    engine::Instantiate(*particlesTemplate, transform().position(), engine::Quat(1, 0, 0, 0));
+  engine::Destroy(&gameObject());
+}

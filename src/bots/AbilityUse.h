@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+
+namespace bots {
+
+// How a bot uses its abilities, from what the screen shows: the police cars around the car
+// (positions frame to frame) and the ability bar (each slot's icon, count and cooldown fill).
+// It taps the slot of the ability the moment calls for and makes the short second touch that
+// fires it: the shield when a police car is about to hit, oil or spikes when one follows close
+// behind, the bomb or the turret when one is straight ahead.
+class AbilityUse {
+ public:
+  // Adds the fire gesture to this frame's touches when an ability is called for.
+  void Fill(engine::InputState& state, const engine::GameObject& car, float dt);
+  void Forget();
+
+  float hitSeconds = 0.9f;      // a police car this close in time is about to hit
+  float hitRadius = 4.5f;       // ... passing this close
+  float chaseDistance = 16.0f;  // a police car this close behind is on the car's tail
+  float aheadDistance = 40.0f;  // a police car this close ahead, and
+  float aheadAngle = 12.0f;     // ... within this angle of the heading, is in the line of fire
+  float pauseAfterFire = 1.0f;  // seconds between two firings
+
+ private:
+  enum class Kind { Shield, Oil, Spikes, Bomb, Turret, Other };
+  struct Slot {
+    engine::GameObject* object;
+    Kind kind;
+  };
+  struct Seen {
+    engine::Ref<engine::GameObject> cop;
+    engine::Vec3 position;
+    engine::Vec3 velocity;
+  };
+  void Observe(const engine::Vec3& around, float dt);
+  // The slot of the first of `wanted` that is held and not cooling down, or null.
+  engine::GameObject* Ready(std::initializer_list<Kind> wanted) const;
+  engine::GameObject* Choose(const engine::GameObject& car, const engine::Vec3& velocity) const;
+  void ReadBar();
+
+  std::vector<Seen> m_seen;
+  std::vector<Seen> m_previous;
+  std::vector<Slot> m_slots;
+  engine::Ref<engine::GameObject> m_bar;
+  engine::Vec3 m_lastCarPosition{0.0f};
+  bool m_hasLastCar = false;
+  float m_pause = 0.0f;
+  bool m_releasing = false;
+};
+
+}  // namespace bots
