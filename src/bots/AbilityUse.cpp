@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Tags.h"
+#include "bots/Bots.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -14,6 +15,8 @@ namespace bots {
 namespace {
 constexpr float kViewRadius = 60.0f;
 constexpr const char* kBarName = "AbilityBar";
+constexpr const char* kPickupTag = "AbilityPickup";
+constexpr float kAimTolerance = 5.0f;  // degrees: close enough to drive straight on
 
 bool Contains(const std::string& text, const char* word) {
   return text.find(word) != std::string::npos;
@@ -43,6 +46,9 @@ void AbilityUse::ReadBar() {
     if (Contains(sprite, "Spike")) kind = Kind::Spikes;
     if (Contains(sprite, "Bomb")) kind = Kind::Bomb;
     if (Contains(sprite, "Turret")) kind = Kind::Turret;
+    if (Contains(sprite, "SlowMo")) kind = Kind::SlowMo;
+    if (Contains(sprite, "Invisible")) kind = Kind::Invisible;
+    if (Contains(sprite, "Boost")) kind = Kind::Boost;
     m_slots.push_back({child.get(), kind});
   }
 }
@@ -102,12 +108,44 @@ engine::GameObject* AbilityUse::Choose(const engine::GameObject& car,
     ahead |= distance < aheadDistance && angle < aheadAngle;
   }
   if (aboutToHit)
-    if (engine::GameObject* slot = Ready({Kind::Shield})) return slot;
+    if (engine::GameObject* slot = Ready({Kind::Shield, Kind::SlowMo})) return slot;
   if (onTail)
-    if (engine::GameObject* slot = Ready({Kind::Oil, Kind::Spikes})) return slot;
+    if (engine::GameObject* slot = Ready({Kind::Oil, Kind::Spikes, Kind::Invisible, Kind::Boost}))
+      return slot;
   if (ahead)
     if (engine::GameObject* slot = Ready({Kind::Turret, Kind::Bomb})) return slot;
   return nullptr;
+}
+
+void AbilityUse::SteerForPickup(engine::InputState& state, const engine::GameObject& car) const {
+  const engine::Vec3 position = car.transform().position();
+  for (const Seen& s : m_seen)
+    if (glm::distance(s.position, position) < clearRadius) return;
+  engine::Vec3 forward = car.transform().forward();
+  forward.y = 0.0f;
+  if (glm::length(forward) < 1e-3f) return;
+  forward = glm::normalize(forward);
+  const engine::GameObject* nearest = nullptr;
+  float nearestDistance = pickupReach;
+  for (const engine::GameObject* o : engine::Engine::Current().taggedObjects()) {
+    if (!o->CompareTag(kPickupTag) || o->isMarkedForRemoval()) continue;
+    engine::Vec3 r = o->transform().position() - position;
+    r.y = 0.0f;
+    const float distance = glm::length(r);
+    if (distance < nearestDistance && distance > 1e-3f && engine::Angle(forward, r) < pickupAngle) {
+      nearest = o;
+      nearestDistance = distance;
+    }
+  }
+  if (!nearest) return;
+  engine::Vec3 r = nearest->transform().position() - position;
+  r.y = 0.0f;
+  if (engine::Angle(forward, r) < kAimTolerance) {
+    Touch(state, Steer::None);
+    return;
+  }
+  const float side = forward.z * r.x - forward.x * r.z;  // > 0: the pickup is to the right
+  Touch(state, side > 0 ? Steer::Right : Steer::Left);
 }
 
 // A slot tapped and two fingers down in one frame, lifted the next: the selection is made
@@ -120,6 +158,7 @@ void AbilityUse::Fill(engine::InputState& state, const engine::GameObject& car, 
   m_hasLastCar = true;
   Observe(position, dt);
   m_pause -= dt;
+  SteerForPickup(state, car);
   if (m_releasing) {
     m_releasing = false;  // this frame's touches stay at most one: the gesture completes
     return;
