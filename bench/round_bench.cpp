@@ -1,23 +1,27 @@
 // The whole frame (game logic and physics) of a stress round with the police count held at 30
 // and at 300, and bare Bullet stepping the same bodies at the same cadence, in turn with it.
 // Counters: mean and p99 frame time (ms), speed as a multiple of real time, heap allocations
-// per frame in frames that create no object, and the ratio to bare Bullet.
+// per frame in frames that create no object (also with ability pickups about), and the ratio to
+// bare Bullet.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "abilities/SpecialAbilityScript.h"
 #include "app/HeadlessRunner.h"
 #include "base/Tags.h"
 #include "car/PlayerCollisionScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "round/RoundManager.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -58,8 +62,27 @@ std::unique_ptr<app::HeadlessRunner> StressRound(int cops) {
   return runner;
 }
 
-void BM_StressRoundFrame(benchmark::State& state) {
+// Ability pickups lying about the car, as a round leaves them (the held police count stops the
+// round's own drops).
+void ScatterPickups(app::HeadlessRunner& runner, int count) {
+  auto* round = runner.engine().FindObjectOfType<RoundManager>();
+  engine::GameObject* car = runner.engine().FindWithTag(Tags::PLAYER_TAG);
+  if (!round || !car || !round->AbilityPickupTemplate || round->abilityItems.empty()) return;
+  auto* script = round->AbilityPickupTemplate->GetComponent<SpecialAbilityScript>();
+  for (int i = 0; i < count; ++i) {
+    script->SetSpecialAbilityItem(
+        round->abilityItems[static_cast<size_t>(i) % round->abilityItems.size()]);
+    const float angle = static_cast<float>(i) * 6.2832f / static_cast<float>(count);
+    const engine::Vec3 offset(std::sin(angle) * 40.0f, 0.5f, std::cos(angle) * 40.0f);
+    engine::Instantiate(*round->AbilityPickupTemplate, car->transform().position() + offset,
+                        engine::Quat(1, 0, 0, 0), round->ObjectsParent.Get());
+  }
+  for (int i = 0; i < 10; ++i) runner.Frame();
+}
+
+void StressRoundFrames(benchmark::State& state, int pickups) {
   auto runner = StressRound(static_cast<int>(state.range(0)));
+  ScatterPickups(*runner, pickups);
   engine::Engine& engine = runner->engine();
   FrameStats stats;
   size_t quietFrames = 0, quietAllocations = 0;
@@ -90,7 +113,13 @@ void BM_StressRoundFrame(benchmark::State& state) {
   state.counters["bodies"] =
       static_cast<double>(engine.FindObjectsOfType<engine::Rigidbody>().size());
 }
+
+void BM_StressRoundFrame(benchmark::State& state) { StressRoundFrames(state, 0); }
 BENCHMARK(BM_StressRoundFrame)->Arg(30)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The same with 20 ability pickups bobbing and spinning about the car, none taken.
+void BM_StressRoundFrameWithPickups(benchmark::State& state) { StressRoundFrames(state, 20); }
+BENCHMARK(BM_StressRoundFrameWithPickups)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Bare Bullet: the solid bodies and static colliders of the same stress round, copied with their
 // shapes (a body's compound too), mass, inertia, damping and axis locks into a plain dynamics
