@@ -1,6 +1,8 @@
 #include "content/ComponentRegistry.h"
 
+#include "abilities/AbilitiesDisplayUI.h"
 #include "abilities/SpecialAbility.h"
+#include "abilities/SpecialAbilityGarageUIScript.h"
 #include "abilities/SpecialAbilityInventory.h"
 #include "abilities/SpecialAbilityScript.h"
 #include "abilities/SpecialAbilityUI.h"
@@ -148,7 +150,9 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<engine::Slider>("Slider");
   ComponentTypes::Register<engine::Text>("Text");
   ComponentTypes::Register<engine::Toggle>("Toggle");
+  ComponentTypes::Register<AbilitiesDisplayUI>("AbilitiesDisplayUI");
   ComponentTypes::Register<SpecialAbility>("SpecialAbility");
+  ComponentTypes::Register<SpecialAbilityGarageUIScript>("SpecialAbilityGarageUIScript");
   ComponentTypes::Register<SpecialAbilityInventory>("SpecialAbilityInventory");
   ComponentTypes::Register<SpecialAbilityScript>("SpecialAbilityScript");
   ComponentTypes::Register<SpecialAbilityUI>("SpecialAbilityUI");

@@ -61,9 +61,8 @@ TEST_F(SpecialAbilityScriptTest, ItBobsBetweenHalfAUnitAndOneWhileSpinning) {
     const float y = pickup->transform().position().y;
     lowest = std::min(lowest, y);
     highest = std::max(highest, y);
-    const float expected =
-        std::clamp(std::sin(10.0f * static_cast<float>(engine::Time::timeSinceLevelLoad())), 0.5f,
-                   5.0f);
+    const float expected = std::clamp(
+        std::sin(10.0f * static_cast<float>(engine::Time::timeSinceLevelLoad())), 0.5f, 5.0f);
     EXPECT_NEAR(y, expected, 1e-4f);
   }
   EXPECT_NEAR(lowest, 0.5f, 1e-4f);
@@ -77,8 +76,8 @@ TEST_F(SpecialAbilityScriptTest, ANegativeSpinTurnsTheOtherWay) {
     pickup->transform().SetRotation(engine::Quat(1, 0, 0, 0));
     Frames(30);  // half a second: a quarter of a turn at most
     const engine::Vec3 forward = pickup->transform().forward();
-    EXPECT_NEAR(forward.x, speed > 0 ? std::sin(glm::radians(45.0f)) : -std::sin(glm::radians(45.0f)),
-                1e-3f)
+    EXPECT_NEAR(forward.x,
+                speed > 0 ? std::sin(glm::radians(45.0f)) : -std::sin(glm::radians(45.0f)), 1e-3f)
         << speed;
   }
 }

@@ -4,7 +4,9 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "abilities/AbilitiesDisplayUI.h"
 #include "abilities/SpecialAbility.h"
+#include "abilities/SpecialAbilityGarageUIScript.h"
 #include "abilities/SpecialAbilityInventory.h"
 #include "abilities/SpecialAbilityScript.h"
 #include "base/RoundEvents.h"
@@ -143,6 +145,31 @@ TEST_F(SpecialAbilityUITest, APickupShowsTheNewCountAndOneWithoutASlotIsReported
   unknown.Name = "UnknownAbility";
   SpecialAbilityScript::onSpecialPickedUp.Raise(&unknown);
   EXPECT_TRUE(log.Contains("<SpecialAbilityUI>: Bugg - No ability match for pickup"));
+}
+
+// The count read-out and the garage card show what the definitions hold.
+TEST_F(SpecialAbilityUITest, TheReadOutShowsEveryCountAndTheCardItsAbility) {
+  engine::GameObject* readOut = engine::GameObject::Create("ReadOut");
+  readOut->SetActive(false);
+  auto* display = readOut->AddComponent<AbilitiesDisplayUI>();
+  for (int i = 0; i < 8; ++i)
+    display->abilityTexts.push_back(
+        engine::GameObject::Create("Count", readOut)->AddComponent<engine::Text>());
+  Item(6)->AmountHeld = 11;
+  readOut->SetActive(true);
+  EXPECT_EQ(display->abilityTexts[6]->text, "11");
+  EXPECT_EQ(display->abilityTexts[0]->text, std::to_string(Item(0)->AmountHeld));
+
+  engine::GameObject* card = engine::GameObject::Create("Card");
+  auto* garage = card->AddComponent<SpecialAbilityGarageUIScript>();
+  garage->m_AbilityName = engine::GameObject::Create("Name", card)->AddComponent<engine::Text>();
+  garage->m_AbilityIcon = engine::GameObject::Create("Icon", card)->AddComponent<engine::Image>();
+  garage->m_AbilityDescription =
+      engine::GameObject::Create("Description", card)->AddComponent<engine::Text>();
+  garage->SetAbility(Item(3));
+  EXPECT_EQ(garage->m_AbilityName->text, Item(3)->DisplayName);
+  EXPECT_EQ(garage->m_AbilityIcon->sprite, Item(3)->Icon);
+  EXPECT_EQ(garage->m_AbilityDescription->text, Item(3)->Description);
 }
 
 }  // namespace
