@@ -67,15 +67,17 @@ std::unique_ptr<app::HeadlessRunner> StressRound(int cops) {
 void ScatterPickups(app::HeadlessRunner& runner, int count) {
   auto* round = runner.engine().FindObjectOfType<RoundManager>();
   engine::GameObject* car = runner.engine().FindWithTag(Tags::PLAYER_TAG);
-  if (!round || !car || !round->AbilityPickupTemplate || round->abilityItems.empty()) return;
-  auto* script = round->AbilityPickupTemplate->GetComponent<SpecialAbilityScript>();
+  if (!round || !car) return;
+  const RoundManager::Settings& settings = round->settings();
+  if (!settings.AbilityPickupTemplate || settings.abilityItems.empty()) return;
+  auto* script = settings.AbilityPickupTemplate->GetComponent<SpecialAbilityScript>();
   for (int i = 0; i < count; ++i) {
     script->SetSpecialAbilityItem(
-        round->abilityItems[static_cast<size_t>(i) % round->abilityItems.size()]);
+        settings.abilityItems[static_cast<size_t>(i) % settings.abilityItems.size()]);
     const float angle = static_cast<float>(i) * 6.2832f / static_cast<float>(count);
     const engine::Vec3 offset(std::sin(angle) * 40.0f, 0.5f, std::cos(angle) * 40.0f);
-    engine::Instantiate(*round->AbilityPickupTemplate, car->transform().position() + offset,
-                        engine::Quat(1, 0, 0, 0), round->ObjectsParent.Get());
+    engine::Instantiate(*settings.AbilityPickupTemplate, car->transform().position() + offset,
+                        engine::Quat(1, 0, 0, 0), settings.ObjectsParent.Get());
   }
   for (int i = 0; i < 10; ++i) runner.Frame();
 }
