@@ -152,8 +152,9 @@ void AbilityUse::SteerForPickup(engine::InputState& state, const engine::GameObj
 // before the gesture completes, as a quick player does it.
 void AbilityUse::Fill(engine::InputState& state, const engine::GameObject& car, float dt) {
   const engine::Vec3 position = car.transform().position();
-  const engine::Vec3 velocity =
-      m_hasLastCar ? (position - m_lastCarPosition) / dt : engine::Vec3(0.0f);
+  // Speeds are judged from two looks: the first look at a car decides nothing.
+  const bool judged = m_hasLastCar;
+  const engine::Vec3 velocity = judged ? (position - m_lastCarPosition) / dt : engine::Vec3(0.0f);
   m_lastCarPosition = position;
   m_hasLastCar = true;
   Observe(position, dt);
@@ -163,7 +164,7 @@ void AbilityUse::Fill(engine::InputState& state, const engine::GameObject& car, 
     m_releasing = false;  // this frame's touches stay at most one: the gesture completes
     return;
   }
-  if (m_pause > 0.0f) return;
+  if (m_pause > 0.0f || !judged) return;
   ReadBar();
   engine::GameObject* slot = Choose(car, velocity);
   auto* button = slot ? slot->GetComponent<engine::Button>() : nullptr;
