@@ -170,6 +170,42 @@ TEST_F(DesktopAppTest, RemappedKeysSteerAndFire) {
   engine::InputBindings::ResetToDefaults();
 }
 
+// The ability keys and the pad's shoulder buttons reach the game once, in the next frame, as
+// presses of their actions; a key the player chose works as well.
+TEST_F(DesktopAppTest, AbilityKeysAndShoulderButtonsBecomeActionPressesForOneFrame) {
+  using engine::InputAction;
+  engine::InputBindings::BindKey(InputAction::Ability2, "X");
+  engine::desktop::DesktopInput input;
+  input.SetScreen(1280, 720, 1280, 720);
+  auto pressed = [&](InputAction action) {
+    engine::InputState state;
+    input.Fill(state, 1.0f / 60.0f);
+    return state.ActionPressed(static_cast<int>(action));
+  };
+  const struct {
+    SDL_Keycode key;
+    InputAction action;
+  } cases[] = {{SDLK_1, InputAction::Ability1},
+               {SDLK_8, InputAction::Ability8},
+               {SDLK_x, InputAction::Ability2},
+               {SDLK_q, InputAction::AbilityPrevious},
+               {SDLK_e, InputAction::AbilityNext}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.key));
+    input.HandleEvent(KeyEvent(c.key, true));
+    EXPECT_TRUE(pressed(c.action));
+    EXPECT_FALSE(pressed(c.action)) << "one press, however long the key is held";
+    input.HandleEvent(KeyEvent(c.key, false));
+  }
+
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+  input.HandleEvent(pad);
+  EXPECT_TRUE(pressed(InputAction::AbilityNext));
+  engine::InputBindings::ResetToDefaults();
+}
+
 // The controls panel's wait for a key, answered through the window's own key events.
 TEST_F(DesktopAppTest, TheNextKeyPressedIsBoundWhileTheControlsPanelWaits) {
   DesktopOptions options;
