@@ -195,6 +195,19 @@ TEST_F(SpecialAbilityTest, TheRoundsBonusShieldsTheCarInPlayAndSpendsNothing) {
   EXPECT_FALSE(abilities->shieldUp());
 }
 
+// A shielded car that goes (back to the menu, a new round) takes its shield with it: the police
+// cars and the round hear it drop, or they would treat the next car as shielded.
+TEST_F(SpecialAbilityTest, AShieldedCarThatGoesLowersItsShield) {
+  EventProbe<bool> invincible(AbilityEvents::OnPlayerInvincible);
+  RoundEvents::onPlayerInvincible.Raise();
+  engine::Destroy(car);
+  Frames(1);
+  ASSERT_EQ(invincible.count(), 2);
+  EXPECT_FALSE(std::get<0>(invincible.calls[1]));
+  Seconds(9);
+  EXPECT_EQ(invincible.count(), 2) << "its routines ended with it";
+}
+
 TEST_F(SpecialAbilityTest, InvisibilityLastsFourSecondsFromTheFirstOfTwoFirings) {
   EventProbe<> visible(*EventManager::Named("PlayerVisible"));
   SpecialAbilityItem ghost = Item("InvisibleAbility", 1, 5);
