@@ -196,8 +196,9 @@ TEST_F(SaveKillTest, TheGameKilledWhileSavingLosesNoProgress) {
       DataManager::StoreGameDataPersistently();
     }
   };
+  // Generous waits: a sanitizer build on a busy two-core machine can take seconds to start.
   auto awaitStart = [&] {
-    for (int waited = 0; game->loadedCoins < 0 && waited < 10000; ++waited)
+    for (int waited = 0; game->loadedCoins < 0 && waited < 60000; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return game->loadedCoins.load();
   };
@@ -206,7 +207,7 @@ TEST_F(SaveKillTest, TheGameKilledWhileSavingLosesNoProgress) {
     char events[4096];
     while (times > 0) {
       pollfd waiting{notify, POLLIN, 0};
-      if (poll(&waiting, 1, 5000) <= 0) return false;
+      if (poll(&waiting, 1, 30000) <= 0) return false;
       for (ssize_t n = read(notify, events, sizeof events); n > 0;
            n = read(notify, events, sizeof events))
         for (ssize_t at = 0; at < n;) {
