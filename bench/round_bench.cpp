@@ -1,17 +1,23 @@
 // The whole frame (game logic and physics) of a stress round with the police count held at 30
-// and at 300, and bare Bullet stepping the same bodies at the same cadence, in turn with it.
+// and at 300, and bare Bullet replaying the same round's bodies, in turn with it.
 // Counters: mean and p99 frame time (ms), speed as a multiple of real time, heap allocations
-// per frame in frames that create no object (also with ability pickups about), and the ratio to
+// per frame in frames that create no object (also with ability pickups about), and the ratios to
 // bare Bullet.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "abilities/SpecialAbilityScript.h"
@@ -19,6 +25,9 @@
 #include "base/Tags.h"
 #include "car/PlayerCollisionScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "round/RoundManager.h"
@@ -123,120 +132,421 @@ BENCHMARK(BM_StressRoundFrame)->Arg(30)->Arg(300)->Iterations(300)->Unit(benchma
 void BM_StressRoundFrameWithPickups(benchmark::State& state) { StressRoundFrames(state, 20); }
 BENCHMARK(BM_StressRoundFrameWithPickups)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// Bare Bullet: the solid bodies and static colliders of the same stress round, copied with their
-// shapes (a body's compound too), mass, inertia, damping and axis locks into a plain dynamics
-// world set up as the game's is. Each car is pushed towards the player's car every step as the
-// drive does. Triggers stay out: bare Bullet has none.
-std::unique_ptr<btCollisionShape> CopyShape(const btCollisionShape& shape) {
+// ------------------------------------------------------------------ the bare-Bullet reference
+//
+// Bare Bullet moves the same bodies the same way as the game: a recording of a stress round
+// keeps, for every Bullet step, what the game did to each body between steps (the forces and
+// torques it applied, gravity included, the velocity changes and the moves its scripts made),
+// when bodies came and went, and where static and kinematic objects were placed. A plain dynamics
+// world, set up as the game's is, replays that step by step beside a second run of the same
+// round, which plays exactly as the recorded one did (same seed, same frames).
+
+// A copy of a game shape; a compound owns its children.
+struct ShapeCopy {
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> children;
+};
+
+std::unique_ptr<btCollisionShape> CopyShape(const btCollisionShape& shape, ShapeCopy& owner) {
   std::unique_ptr<btCollisionShape> copy;
   if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
     auto parts = std::make_unique<btCompoundShape>(false, compound->getNumChildShapes());
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-      parts->addChildShape(compound->getChildTransform(i),
-                           CopyShape(*compound->getChildShape(i)).release());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      owner.children.push_back(CopyShape(*compound->getChildShape(i), owner));
+      parts->addChildShape(compound->getChildTransform(i), owner.children.back().get());
+    }
     copy = std::move(parts);
   } else if (const auto* box = dynamic_cast<const btBoxShape*>(&shape)) {
     copy = std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin());
   } else if (const auto* sphere = dynamic_cast<const btSphereShape*>(&shape)) {
     copy = std::make_unique<btSphereShape>(sphere->getRadius());
-  } else {  // a body without colliders has an empty shape: a tiny sphere stands in for it
-    copy = std::make_unique<btSphereShape>(shape.getMargin());
+  } else if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(&shape)) {
+    const float r = capsule->getRadius(), h = 2.0f * capsule->getHalfHeight();
+    if (capsule->getUpAxis() == 0) copy = std::make_unique<btCapsuleShapeX>(r, h);
+    if (capsule->getUpAxis() == 1) copy = std::make_unique<btCapsuleShape>(r, h);
+    if (capsule->getUpAxis() == 2) copy = std::make_unique<btCapsuleShapeZ>(r, h);
+  } else {  // a body without colliders
+    copy = std::make_unique<btEmptyShape>();
   }
   copy->setMargin(shape.getMargin());
   return copy;
 }
 
-struct BareWorld {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<btRigidBody*> cars;
-  btVector3 target{0, 0, 0};
-
-  explicit BareWorld(btDiscreteDynamicsWorld& game) {
-    world.getSolverInfo() = game.getSolverInfo();
-    world.setForceUpdateAllAabbs(game.getForceUpdateAllAabbs());
-    broadphase.m_deferedcollide =
-        static_cast<btDbvtBroadphase*>(game.getBroadphase())->m_deferedcollide;
-    world.setGravity(game.getGravity());
-    const btCollisionObjectArray& objects = game.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i)
-      if (!(objects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-        Add(*objects[i]);
-  }
-
-  ~BareWorld() {
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    // Compound children belong to their compound's copy.
-    for (auto& shape : shapes)
-      if (auto* compound = dynamic_cast<btCompoundShape*>(shape.get()))
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) delete compound->getChildShape(i);
-  }
-
-  void Add(const btCollisionObject& object) {
-    shapes.push_back(CopyShape(*object.getCollisionShape()));
-    const btRigidBody* original = btRigidBody::upcast(&object);
-    const bool moving = original && original->getInvMass() > 0;
-    const float mass = moving ? 1.0f / original->getInvMass() : 0.0f;
-    btRigidBody::btRigidBodyConstructionInfo info(
-        mass, nullptr, shapes.back().get(), moving ? original->getLocalInertia() : btVector3());
-    info.m_startWorldTransform = object.getWorldTransform();
-    info.m_friction = object.getFriction();
-    info.m_restitution = object.getRestitution();
-    bodies.push_back(std::make_unique<btRigidBody>(info));
-    btRigidBody& body = *bodies.back();
-    if (moving) {
-      body.setDamping(original->getLinearDamping(), original->getAngularDamping());
-      body.setLinearFactor(original->getLinearFactor());
-      body.setAngularFactor(original->getAngularFactor());
-      body.setLinearVelocity(original->getLinearVelocity());
-      body.setActivationState(DISABLE_DEACTIVATION);
-      cars.push_back(&body);
-    }
-    world.addRigidBody(&body);
-    if (moving) body.setGravity(original->getGravity());
-  }
-
-  void Step() {
-    for (btRigidBody* car : cars) {
-      btVector3 to = target - car->getCenterOfMassPosition();
-      to.setY(0);
-      if (to.length2() > 1e-4f) car->applyCentralForce(to.normalized() * (20000.0f));
-    }
-    world.stepSimulation(kFrame, 4, engine::Time::fixedDeltaTime);
-  }
+// A game object as it joined the bare world.
+struct Spawn {
+  uint32_t id;
+  const btCollisionShape* shape;
+  bool dynamic, kinematic;
+  float mass;
+  btVector3 inertia, velocity, angularVelocity, linearFactor, angularFactor;
+  btTransform pose;
+  float linearDamping, angularDamping, friction, restitution;
+  int activation;
+  int layer;
 };
 
-// The game's frames and bare Bullet's steps taken in turn, so that both see the same machine
-// from moment to moment and the ratio holds up on a busy one. The bare world is a copy of the
-// round as it stands once the police have arrived.
-void BM_StressRoundVersusBareBullet(benchmark::State& state) {
-  auto runner = StressRound(static_cast<int>(state.range(0)));
-  BareWorld bare(engine::PhysicsWorld::Current().dynamicsWorld());
-  if (engine::GameObject* car = runner->engine().FindWithTag(Tags::PLAYER_TAG)) {
-    const engine::Vec3 p = car->transform().position();
-    bare.target = btVector3(p.x, p.y, p.z);
+// What the game did to one dynamic body since the previous step.
+struct BodyInput {
+  uint32_t id;
+  btVector3 force, torque;  // all it applied for this step, gravity included
+  btVector3 velocityChange, angularVelocityChange;
+  btVector3 moveBy;  // a script set its pose: the move, and the turn about its centre
+  btQuaternion turnBy;
+  bool moved;
+};
+
+// Where the game put a static or kinematic object.
+struct Placement {
+  uint32_t id;
+  btTransform pose;
+};
+
+struct StepRecord {
+  std::vector<uint32_t> removals;
+  std::vector<Spawn> spawns;
+  std::vector<Placement> placements;
+  std::vector<BodyInput> inputs;
+};
+
+using Steps = std::vector<StepRecord>;
+
+struct Recording {
+  std::vector<std::unique_ptr<ShapeCopy>> shapes;
+  std::vector<Steps> frames;                                   // the steps of each frame
+  std::vector<std::pair<uint32_t, btVector3>> finalPositions;  // bodies that moved to the end
+  std::array<uint32_t, engine::PhysicsWorld::kLayerCount> layerMasks{};
+  btContactSolverInfo solverInfo;
+  bool deferredCollide = false;
+  uint64_t finalState = 0;
+};
+
+// The game's Bullet world seen between its steps: the time its steps take, and with a recording
+// what the game did to each body.
+class GameWorldProbe {
+ public:
+  GameWorldProbe(btDiscreteDynamicsWorld& world, Recording* recording)
+      : m_world(world), m_recording(recording) {
+    world.setInternalTickCallback(&GameWorldProbe::BeforeStep, this, true);
+    world.setInternalTickCallback(&GameWorldProbe::AfterStep, this, false);
   }
-  for (int i = 0; i < 60; ++i) bare.Step();
-  FrameStats game, bareStats;
+  ~GameWorldProbe() {
+    m_world.setInternalTickCallback(nullptr, nullptr, true);
+    m_world.setInternalTickCallback(nullptr, nullptr, false);
+  }
+  GameWorldProbe(const GameWorldProbe&) = delete;
+  GameWorldProbe& operator=(const GameWorldProbe&) = delete;
+
+  // Time spent in Bullet's steps since the last call.
+  Clock::duration TakeStepTime() { return std::exchange(m_stepTime, {}); }
+  void BeginFrame() {
+    if (m_recording) m_recording->frames.emplace_back();
+  }
+  void RecordFinalPositions() {
+    for (const auto& [object, tracked] : m_tracked)
+      if (tracked.dynamic)
+        m_recording->finalPositions.emplace_back(tracked.id, tracked.pose.getOrigin());
+  }
+
+ private:
+  struct Tracked {
+    uint32_t id;
+    const btCollisionShape* gameShape;
+    bool dynamic;
+    uint64_t seen;
+    btTransform pose;
+    btVector3 velocity, angularVelocity;
+  };
+
+  static void BeforeStep(btDynamicsWorld* world, btScalar) {
+    auto* probe = static_cast<GameWorldProbe*>(world->getWorldUserInfo());
+    if (probe->m_recording) probe->Record();
+    probe->m_stepStart = Clock::now();
+  }
+  static void AfterStep(btDynamicsWorld* world, btScalar) {
+    auto* probe = static_cast<GameWorldProbe*>(world->getWorldUserInfo());
+    probe->m_stepTime += Clock::now() - probe->m_stepStart;
+    if (!probe->m_recording) return;
+    for (auto& [object, tracked] : probe->m_tracked) {
+      const btRigidBody* body = btRigidBody::upcast(object);
+      if (!tracked.dynamic || !body) continue;
+      tracked.pose = body->getCenterOfMassTransform();
+      tracked.velocity = body->getLinearVelocity();
+      tracked.angularVelocity = body->getAngularVelocity();
+    }
+  }
+
+  static bool IsDynamic(const btCollisionObject& object) {
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    return body && body->getInvMass() > 0 && !object.isKinematicObject();
+  }
+
+  // Triggers and objects on their way out push nothing: bare Bullet has no copy of them.
+  static bool Solid(const btCollisionObject& object) {
+    return !(object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+
+  void Record() {
+    StepRecord& step = m_recording->frames.back().emplace_back();
+    ++m_stamp;
+    const btCollisionObjectArray& objects = m_world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      const btCollisionObject& object = *objects[i];
+      if (!Solid(object)) continue;
+      auto found = m_tracked.find(&object);
+      if (found != m_tracked.end() && (found->second.gameShape != object.getCollisionShape() ||
+                                       found->second.dynamic != IsDynamic(object))) {
+        step.removals.push_back(found->second.id);  // rebuilt: it joins again as it is now
+        m_tracked.erase(found);
+        found = m_tracked.end();
+      }
+      if (found == m_tracked.end()) {
+        Tracked& tracked = m_tracked[&object] = Join(object, step);
+        tracked.seen = m_stamp;
+        continue;
+      }
+      Tracked& tracked = found->second;
+      tracked.seen = m_stamp;
+      if (tracked.dynamic) {
+        RecordInput(*btRigidBody::upcast(&object), tracked, step);
+      } else if (!(object.getWorldTransform() == tracked.pose)) {
+        tracked.pose = object.getWorldTransform();
+        step.placements.push_back({tracked.id, tracked.pose});
+      }
+    }
+    for (auto it = m_tracked.begin(); it != m_tracked.end();) {
+      if (it->second.seen == m_stamp) {
+        ++it;
+        continue;
+      }
+      step.removals.push_back(it->second.id);
+      it = m_tracked.erase(it);
+    }
+  }
+
+  Tracked Join(const btCollisionObject& object, StepRecord& step) {
+    auto& copy = m_recording->shapes.emplace_back(std::make_unique<ShapeCopy>());
+    copy->shape = CopyShape(*object.getCollisionShape(), *copy);
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    const bool dynamic = IsDynamic(object);
+    const engine::Collider* collider = engine::PhysicsWorld::ResolveCollider(&object, 0);
+    const engine::PhysicMaterial& material =
+        collider ? collider->effectiveMaterial() : engine::PhysicMaterial::Default();
+    Spawn spawn{};
+    spawn.id = m_nextId++;
+    spawn.shape = copy->shape.get();
+    spawn.dynamic = dynamic;
+    spawn.kinematic = object.isKinematicObject();
+    spawn.mass = dynamic ? 1.0f / body->getInvMass() : 0.0f;
+    spawn.inertia = dynamic ? body->getLocalInertia() : btVector3(0, 0, 0);
+    spawn.pose = body ? body->getCenterOfMassTransform() : object.getWorldTransform();
+    spawn.velocity = body ? body->getLinearVelocity() : btVector3(0, 0, 0);
+    spawn.angularVelocity = body ? body->getAngularVelocity() : btVector3(0, 0, 0);
+    spawn.linearFactor = body ? body->getLinearFactor() : btVector3(1, 1, 1);
+    spawn.angularFactor = body ? body->getAngularFactor() : btVector3(1, 1, 1);
+    spawn.linearDamping = body ? body->getLinearDamping() : 0.0f;
+    spawn.angularDamping = body ? body->getAngularDamping() : 0.0f;
+    // Bullet multiplies the two sides' values where the game averages them: square roots keep
+    // equal materials meeting as they do in the game, and mixed ones close to it.
+    spawn.friction = std::sqrt(material.dynamicFriction);
+    spawn.restitution = std::sqrt(material.bounciness);
+    spawn.activation = object.getActivationState();
+    spawn.layer = LayerOf(collider);
+    step.spawns.push_back(spawn);
+    return {spawn.id,       object.getCollisionShape(), dynamic, 0, spawn.pose,
+            spawn.velocity, spawn.angularVelocity};
+  }
+
+  static void RecordInput(const btRigidBody& body, Tracked& tracked, StepRecord& step) {
+    const btTransform& pose = body.getCenterOfMassTransform();
+    BodyInput input{};
+    input.id = tracked.id;
+    input.force = body.getTotalForce();
+    input.torque = body.getTotalTorque();
+    input.velocityChange = body.getLinearVelocity() - tracked.velocity;
+    input.angularVelocityChange = body.getAngularVelocity() - tracked.angularVelocity;
+    input.moved = !(pose == tracked.pose);
+    if (input.moved) {
+      input.moveBy = pose.getOrigin() - tracked.pose.getOrigin();
+      input.turnBy = pose.getRotation() * tracked.pose.getRotation().inverse();
+    }
+    step.inputs.push_back(input);
+  }
+
+  // The layer an object is filtered with: its body's, or its own for a standalone collider.
+  static int LayerOf(const engine::Collider* collider) {
+    if (!collider) return 0;
+    const engine::Rigidbody* body = collider->attachedRigidbody();
+    return body ? body->gameObject().layer() : collider->gameObject().layer();
+  }
+
+  btDiscreteDynamicsWorld& m_world;
+  Recording* m_recording;
+  std::unordered_map<const btCollisionObject*, Tracked> m_tracked;
+  uint64_t m_stamp = 0;
+  uint32_t m_nextId = 0;
+  Clock::time_point m_stepStart;
+  Clock::duration m_stepTime{};
+};
+
+// A plain dynamics world replaying a recording.
+class BareReplay {
+ public:
+  explicit BareReplay(const Recording& recording) : m_recording(recording) {
+    m_world.getSolverInfo() = recording.solverInfo;
+    m_world.setForceUpdateAllAabbs(false);
+    m_broadphase.m_deferedcollide = recording.deferredCollide;
+    m_world.setGravity(btVector3(0, 0, 0));  // the recorded forces hold it
+    m_sphereBox.m_swapped = false;
+    m_boxSphere.m_swapped = true;
+    m_dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             &m_sphereBox);
+    m_dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             &m_boxSphere);
+  }
+  ~BareReplay() {
+    for (auto& body : m_bodies)
+      if (body) m_world.removeRigidBody(body.get());
+  }
+  BareReplay(const BareReplay&) = delete;
+  BareReplay& operator=(const BareReplay&) = delete;
+
+  void Frame(size_t index) {
+    for (const StepRecord& step : m_recording.frames[index]) {
+      for (uint32_t id : step.removals) Remove(id);
+      for (const Spawn& spawn : step.spawns) Add(spawn);
+      for (const Placement& p : step.placements) Place(p);
+      for (const BodyInput& input : step.inputs) Apply(input);
+      m_world.stepSimulation(engine::Time::fixedDeltaTime, 0, engine::Time::fixedDeltaTime);
+    }
+  }
+
+  // Median distance between where a body ended in the game and here, in metres.
+  double MedianDrift() const {
+    std::vector<double> drift;
+    for (const auto& [id, position] : m_recording.finalPositions)
+      if (id < m_bodies.size() && m_bodies[id])
+        drift.push_back(m_bodies[id]->getCenterOfMassPosition().distance(position));
+    if (drift.empty()) return 0.0;
+    std::nth_element(drift.begin(), drift.begin() + drift.size() / 2, drift.end());
+    return drift[drift.size() / 2];
+  }
+
+  size_t bodyCount() const { return size_t(m_world.getNumCollisionObjects()); }
+
+ private:
+  void Add(const Spawn& s) {
+    btRigidBody::btRigidBodyConstructionInfo info(
+        s.mass, nullptr, const_cast<btCollisionShape*>(s.shape), s.inertia);
+    info.m_startWorldTransform = s.pose;
+    info.m_friction = s.friction;
+    info.m_restitution = s.restitution;
+    info.m_linearDamping = s.linearDamping;
+    info.m_angularDamping = s.angularDamping;
+    if (m_bodies.size() <= s.id) m_bodies.resize(s.id + 1);
+    auto& body = m_bodies[s.id] = std::make_unique<btRigidBody>(info);
+    if (s.kinematic)
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setLinearFactor(s.linearFactor);
+    body->setAngularFactor(s.angularFactor);
+    body->setLinearVelocity(s.velocity);
+    body->setAngularVelocity(s.angularVelocity);
+    body->forceActivationState(s.activation);
+    m_world.addRigidBody(body.get(), int(1u << s.layer), int(m_recording.layerMasks[s.layer]));
+    body->setGravity(btVector3(0, 0, 0));
+  }
+
+  void Remove(uint32_t id) {
+    m_world.removeRigidBody(m_bodies[id].get());
+    m_bodies[id].reset();
+  }
+
+  void Place(const Placement& p) {
+    btRigidBody& body = *m_bodies[p.id];
+    body.setWorldTransform(p.pose);
+    m_world.updateSingleAabb(&body);
+  }
+
+  void Apply(const BodyInput& input) {
+    btRigidBody& body = *m_bodies[input.id];
+    body.setLinearVelocity(body.getLinearVelocity() + input.velocityChange);
+    body.setAngularVelocity(body.getAngularVelocity() + input.angularVelocityChange);
+    if (input.moved) {
+      btTransform pose = body.getCenterOfMassTransform();
+      pose.setOrigin(pose.getOrigin() + input.moveBy);
+      pose.setRotation((input.turnBy * pose.getRotation()).normalized());
+      body.setCenterOfMassTransform(pose);
+    }
+    body.applyCentralForce(input.force);
+    body.applyTorque(input.torque);
+    if (!input.force.isZero() || input.moved || !input.velocityChange.isZero()) body.activate(true);
+  }
+
+  const Recording& m_recording;
+  btDefaultCollisionConfiguration m_configuration;
+  btCollisionDispatcher m_dispatcher{&m_configuration};
+  btSphereBoxCollisionAlgorithm::CreateFunc m_sphereBox, m_boxSphere;
+  btDbvtBroadphase m_broadphase;
+  btSequentialImpulseConstraintSolver m_solver;
+  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  std::vector<std::unique_ptr<btRigidBody>> m_bodies;  // by recorded id
+};
+
+// Plays `frames` frames of the stress round and records them.
+void RecordStressRound(int cops, size_t frames, Recording& recording) {
+  auto runner = StressRound(cops);
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+  btDiscreteDynamicsWorld& world = physics.dynamicsWorld();
+  recording.solverInfo = world.getSolverInfo();
+  recording.deferredCollide =
+      static_cast<btDbvtBroadphase*>(world.getBroadphase())->m_deferedcollide;
+  for (int a = 0; a < engine::PhysicsWorld::kLayerCount; ++a)
+    for (int b = 0; b < engine::PhysicsWorld::kLayerCount; ++b)
+      if (!physics.GetIgnoreLayerCollision(a, b)) recording.layerMasks[a] |= 1u << b;
+  GameWorldProbe probe(world, &recording);
+  for (size_t i = 0; i < frames; ++i) {
+    probe.BeginFrame();
+    runner->Frame();
+  }
+  probe.RecordFinalPositions();
+  recording.finalState = runner->StateHash();
+}
+
+// The game's frames and the bare replay of the same steps taken in turn, so that both see the
+// same machine from moment to moment and the ratio holds up on a busy one. Counters: the game's
+// frame, its Bullet steps and its own work around them; the bare world's frame; `ratio` (game
+// frame to bare frame), `bullet_ratio` (game's Bullet steps to bare), `drift_m` (median distance
+// between a body's end in the game and in the replay) and `same_round` (1: the timed run played
+// exactly as the recorded one).
+void BM_StressRoundVersusBareBullet(benchmark::State& state) {
+  const int cops = static_cast<int>(state.range(0));
+  const auto frames = static_cast<size_t>(state.max_iterations);
+  Recording recording;
+  RecordStressRound(cops, frames, recording);
+
+  auto runner = StressRound(cops);
+  GameWorldProbe probe(engine::PhysicsWorld::Current().dynamicsWorld(), nullptr);
+  BareReplay bare(recording);
+  FrameStats game, gameBullet, bareStats;
+  size_t frame = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     runner->Frame();
     game.Add(Clock::now() - start);
+    gameBullet.Add(probe.TakeStepTime());
     start = Clock::now();
-    bare.Step();
+    bare.Frame(frame++);
     bareStats.Add(Clock::now() - start);
   }
   Report(state, game);
+  state.counters["game_bullet_ms"] = gameBullet.Mean();
+  state.counters["game_work_ms"] = game.Mean() - gameBullet.Mean();
   state.counters["bare_mean_ms"] = bareStats.Mean();
   state.counters["bare_p99_ms"] = bareStats.P99();
-  state.counters["bare_x_realtime"] = kFrame * 1000.0 / bareStats.Mean();
   state.counters["ratio"] = game.Mean() / bareStats.Mean();
-  state.counters["bare_bodies"] = static_cast<double>(bare.bodies.size());
+  state.counters["bullet_ratio"] = gameBullet.Mean() / bareStats.Mean();
+  state.counters["drift_m"] = bare.MedianDrift();
+  state.counters["bare_objects"] = static_cast<double>(bare.bodyCount());
+  state.counters["same_round"] = runner->StateHash() == recording.finalState ? 1.0 : 0.0;
 }
 BENCHMARK(BM_StressRoundVersusBareBullet)
     ->Arg(30)

@@ -66,6 +66,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // The Bullet world, for diagnostics.
   btDiscreteDynamicsWorld& dynamicsWorld();
   size_t bodyCount() const { return m_bodies.size(); }
+  // The collider behind a Bullet object and child shape index (null for foreign objects).
+  static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
 
   static constexpr float kMaxRayDistance = 100000.0f;
 
@@ -143,8 +145,6 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
   // Re-filters every pair after the collision matrix changed.
   void RefreshFiltering();
-  // The collider behind a Bullet object and child shape index (null for foreign objects).
-  static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
   // One side of a manifold: its points all share one collider unless the side is a compound.
   struct ManifoldSide {
     explicit ManifoldSide(const btCollisionObject* object);
