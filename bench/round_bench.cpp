@@ -1,5 +1,5 @@
-// The whole frame (game logic and physics) of a stress round with the police count held at 30
-// and at 300, and bare Bullet replaying the same round's bodies, in turn with it.
+// The whole frame (game logic and physics) of a stress round with the police count held from 10
+// to 1000, and bare Bullet replaying the same round's bodies, in turn with it.
 // Counters: mean and p99 frame time (ms), speed as a multiple of real time, heap allocations
 // per frame in frames that create no object (also with ability pickups about), and the ratios to
 // bare Bullet.
@@ -126,7 +126,15 @@ void StressRoundFrames(benchmark::State& state, int pickups) {
 }
 
 void BM_StressRoundFrame(benchmark::State& state) { StressRoundFrames(state, 0); }
-BENCHMARK(BM_StressRoundFrame)->Arg(30)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressRoundFrame)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+// A thousand police cars: fewer frames, the same counters.
+BENCHMARK(BM_StressRoundFrame)->Arg(1000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same with 20 ability pickups bobbing and spinning about the car, none taken.
 void BM_StressRoundFrameWithPickups(benchmark::State& state) { StressRoundFrames(state, 20); }
