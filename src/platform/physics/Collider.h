@@ -84,7 +84,8 @@ class Collider : public Component, public TransformObserver {
   Home m_home = Home::None;
   bool m_withdrawn = false;  // its object is marked for removal: no contacts, no triggers
   Rigidbody* m_attachedBody = nullptr;
-  int m_layer = 0;  // the layer the standalone Bullet object was filtered with
+  int m_layer = 0;    // the layer the standalone Bullet object was filtered with
+  size_t m_slot = 0;  // in the world's list of standalone colliders
   std::unique_ptr<btCollisionShape> m_shape;
   std::unique_ptr<btCollisionObject> m_object;  // standalone colliders only
 };

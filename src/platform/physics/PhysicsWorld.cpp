@@ -68,6 +68,28 @@ struct PhysicsWorld::Bullet {
     }
   };
 
+  // A trigger paired with a static collider never reports anything (a trigger reports what
+  // moves), so such a pair skips the narrow phase. The pair and its (empty) manifold
+  // are still made: filtering it out of the broadphase instead would reorder Bullet's lists of
+  // pairs and manifolds, and with them the solver's order of work, which shifts every later
+  // step of a round in its last bits.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!NeverReports(*a, *b)) {
+      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+      return;
+    }
+    if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
+    const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(),
+                                         -1, -1);
+    const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(),
+                                         -1, -1);
+    pair.m_algorithm =
+        dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  }
+
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   SphereBoxTests sphereBoxTests{dispatcher};
@@ -80,6 +102,7 @@ struct PhysicsWorld::Bullet {
 PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
   m_bullet->filter.owner = this;
   m_bullet->world.getPairCache()->setOverlapFilterCallback(&m_bullet->filter);
+  m_bullet->dispatcher.setNearCallback(&Bullet::NearCallback);
   // Sleeping and static objects keep their bounds; whatever moves them updates them.
   m_bullet->world.setForceUpdateAllAabbs(false);
   // New pairs are looked for once per step over the whole tree, rather than once for every
@@ -112,10 +135,10 @@ Vec3 PhysicsWorld::gravity() const { return bt::ToVec3(m_bullet->world.getGravit
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   m_bullet->world.setGravity(bt::ToBt(gravity));
-  for (Rigidbody* body : m_bodies) {
-    body->ApplyGravity();
-    body->WakeUp();
-  }
+  m_bodies.ForEach([](Rigidbody& body) {
+    body.ApplyGravity();
+    body.WakeUp();
+  });
 }
 
 // ------------------------------------------------------------------------------------ layers
@@ -163,9 +186,10 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 void PhysicsWorld::RefreshFiltering() {
   // New proxies pass the filter again, so pairs that are now ignored go and allowed ones come;
   // the filter sees the layers the objects have now.
-  for (Rigidbody* body : m_bodies)
-    if (body->m_inBullet) body->SetFilterLayer(body->gameObject().layer());
-  for (Collider* c : m_standalone) SetFilterLayer(*c, c->gameObject().layer());
+  m_bodies.ForEach([](Rigidbody& body) {
+    if (body.m_inBullet) body.SetFilterLayer(body.gameObject().layer());
+  });
+  m_standalone.ForEach([](Collider& c) { SetFilterLayer(c, c.gameObject().layer()); });
   btCollisionObjectArray& objects = m_bullet->world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) m_bullet->world.refreshBroadphaseProxy(objects[i]);
 }
@@ -199,6 +223,17 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
   // Two solid objects are never parts of one body: a body's solid colliders are one compound,
   // and a solid collider outside it has no body.
   return (x | y) & kFilterDynamic;
+}
+
+bool PhysicsWorld::NeverReports(const btCollisionObject& a, const btCollisionObject& b) {
+  // A standalone solid collider is static: it neither moves nor hears a trigger.
+  auto isStatic = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kColliderKind && !(o.getUserIndex2() & kFilterTrigger);
+  };
+  auto isTrigger = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kColliderKind && (o.getUserIndex2() & kFilterTrigger);
+  };
+  return (isTrigger(a) && isStatic(b)) || (isStatic(a) && isTrigger(b));
 }
 
 Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int childIndex) {
@@ -241,7 +276,7 @@ void PhysicsWorld::ApplyMaterials(btManifoldPoint& point, const btCollisionObjec
 // ------------------------------------------------------------------------------- membership
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
-  m_bodies.push_back(&body);
+  m_bodies.Add(body);
   body.transform().SetObserver(&body);
   RehomeColliders(body.gameObject());
   MarkDirty(body);
@@ -261,14 +296,15 @@ void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
 
 void PhysicsWorld::TakeOutOfBullet(Rigidbody& body) {
   if (!body.m_inBullet) return;
-  WakeBodiesTouching(*body.m_body);
+  // The bodies touching an awake body share its island, so the last step left them awake too.
+  if (body.m_isKinematic || !body.m_body->isActive()) WakeBodiesTouching(*body.m_body);
   m_bullet->world.removeRigidBody(body.m_body.get());
   body.m_inBullet = false;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   TakeOutOfBullet(body);
-  std::erase(m_bodies, &body);
+  m_bodies.Remove(body);
   if (body.m_dirty) std::erase(m_dirtyBodies, &body);
   body.m_dirty = false;
   if (body.transform().observer() == &body) body.transform().SetObserver(nullptr);
@@ -276,8 +312,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   std::vector<Collider*> orphans = std::move(body.m_colliders);
   body.m_colliders.clear();
   for (Collider* c : orphans) c->m_home = Collider::Home::None;
-  for (Collider* c : m_standalone)
-    if (c->m_attachedBody == &body) orphans.push_back(c);
+  orphans.insert(orphans.end(), body.m_followers.begin(), body.m_followers.end());
+  body.m_followers.clear();
   for (Collider* c : orphans) c->m_attachedBody = nullptr;
 
   // When only the body goes, its colliders stay: static, or parts of a body further up.
@@ -335,7 +371,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   SetFilterLayer(c, c.gameObject().layer());
   PlaceStandalone(c);
   AddToBullet(object);
-  m_standalone.push_back(&c);
+  m_standalone.Add(c);
+  if (body) body->m_followers.push_back(&c);
   if (!c.transform().observer()) c.transform().SetObserver(&c);
 }
 
@@ -346,9 +383,12 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     MarkDirty(body);  // out of Bullet before its shape goes
     std::erase(body.m_colliders, &c);
   } else if (c.m_home == Collider::Home::Standalone) {
+    // A trigger holds nothing up, but what it overlapped has always woken as it went, and the
+    // rounds the game plays depend on that.
     WakeBodiesTouching(*c.m_object);
     m_bullet->world.removeCollisionObject(c.m_object.get());
-    std::erase(m_standalone, &c);
+    m_standalone.Remove(c);
+    if (c.m_attachedBody) std::erase(c.m_attachedBody->m_followers, &c);
     c.m_object.reset();
   }
   c.m_home = Collider::Home::None;
@@ -395,21 +435,23 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::SyncStandalone() {
-  for (Collider* c : m_standalone) PlaceStandalone(*c, true);
+  m_standalone.ForEach([this](Collider& c) { PlaceStandalone(c, true); });
 }
 
 void PhysicsWorld::FollowLayerChanges() {
   // A new proxy passes the filter again with the object's new layer.
-  for (Rigidbody* body : m_bodies)
-    if (body->m_inBullet && body->gameObject().layer() != body->m_layer) {
-      body->SetFilterLayer(body->gameObject().layer());
-      m_bullet->world.refreshBroadphaseProxy(body->m_body.get());
+  m_bodies.ForEach([this](Rigidbody& body) {
+    if (body.m_inBullet && body.gameObject().layer() != body.m_layer) {
+      body.SetFilterLayer(body.gameObject().layer());
+      m_bullet->world.refreshBroadphaseProxy(body.m_body.get());
     }
-  for (Collider* c : m_standalone)
-    if (c->gameObject().layer() != c->m_layer) {
-      SetFilterLayer(*c, c->gameObject().layer());
-      m_bullet->world.refreshBroadphaseProxy(c->m_object.get());
+  });
+  m_standalone.ForEach([this](Collider& c) {
+    if (c.gameObject().layer() != c.m_layer) {
+      SetFilterLayer(c, c.gameObject().layer());
+      m_bullet->world.refreshBroadphaseProxy(c.m_object.get());
     }
+  });
 }
 
 void PhysicsWorld::RefreshContactMaterials() {
@@ -478,21 +520,24 @@ void PhysicsWorld::Withdraw(Component& component) {
 void PhysicsWorld::Step(float dt) {
   WithdrawMarked();
   Flush();
+  m_bodies.Compact();
+  m_standalone.Compact();
   if (dt != m_dampingStep) {
     m_dampingStep = dt;
-    for (Rigidbody* body : m_bodies) body->ApplyDamping(dt);
+    m_bodies.ForEach([dt](Rigidbody& body) { body.ApplyDamping(dt); });
   }
   FollowLayerChanges();
   SyncStandalone();
-  for (Rigidbody* body : m_bodies) body->BeforeStep();
+  m_bodies.ForEach([](Rigidbody& body) { body.BeforeStep(); });
   RefreshContactMaterials();
 
   // One internal step of exactly dt; no motion states, so no interpolation to keep in line.
   m_bullet->world.stepSimulation(dt, 0, dt);
 
-  for (Rigidbody* body : m_bodies)
-    if (body->m_inBullet && !body->m_isKinematic && !body->m_withdrawn && body->m_body->isActive())
-      body->AfterStep();
+  m_bodies.ForEach([](Rigidbody& body) {
+    if (body.m_inBullet && !body.m_isKinematic && !body.m_withdrawn && body.m_body->isActive())
+      body.AfterStep();
+  });
   DispatchContacts();
 }
 

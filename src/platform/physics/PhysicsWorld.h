@@ -143,6 +143,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // --- filtering and look-ups ---
   // Whether two Bullet objects may touch: layers, parts of one body, something that moves.
   bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
+  // Whether a pair that may touch can never report anything: a trigger with a static collider.
+  static bool NeverReports(const btCollisionObject& a, const btCollisionObject& b);
   // Re-filters every pair after the collision matrix changed.
   void RefreshFiltering();
   // One side of a manifold: its points all share one collider unless the side is a compound.
@@ -167,9 +169,40 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   std::array<uint32_t, kLayerCount> m_collisionMatrix;
   float m_dampingStep = 0.0f;
 
-  std::vector<Rigidbody*> m_bodies;       // in the world, in order of joining
+  // Members in order of joining. Each knows its slot, so taking one out of thousands needs no
+  // search and no shift: it leaves a hole that the next step's compaction closes.
+  template <typename T>
+  class Members {
+   public:
+    void Add(T& item) {
+      item.m_slot = m_items.size();
+      m_items.push_back(&item);
+    }
+    void Remove(T& item) {
+      m_items[item.m_slot] = nullptr;
+      ++m_holes;
+    }
+    void Compact() {
+      if (m_holes == 0) return;
+      std::erase(m_items, nullptr);
+      for (size_t i = 0; i < m_items.size(); ++i) m_items[i]->m_slot = i;
+      m_holes = 0;
+    }
+    size_t size() const { return m_items.size() - m_holes; }
+    template <typename F>
+    void ForEach(F&& f) const {
+      for (size_t i = 0; i < m_items.size(); ++i)
+        if (T* item = m_items[i]) f(*item);
+    }
+
+   private:
+    std::vector<T*> m_items;
+    size_t m_holes = 0;
+  };
+
+  Members<Rigidbody> m_bodies;            // in the world
   std::vector<Rigidbody*> m_dirtyBodies;  // to rebuild before the next step or query
-  std::vector<Collider*> m_standalone;    // static and trigger colliders
+  Members<Collider> m_standalone;         // static and trigger colliders
 
   std::vector<PointRecord> m_points;
   std::vector<PointRun> m_runs;

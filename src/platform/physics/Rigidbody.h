@@ -154,6 +154,10 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   Vec3 m_preStepVelocity{0.0f};
   Quat m_preStepRotation{1, 0, 0, 0};
   std::vector<Collider*> m_colliders;  // the shape's parts, in child-shape order
+  // Colliders with Bullet objects of their own that follow this body: its triggers, and solid
+  // parts that are going.
+  std::vector<Collider*> m_followers;
+  size_t m_slot = 0;  // in the world's list of bodies
   std::unique_ptr<btRigidBody> m_body;
   std::unique_ptr<btCompoundShape> m_compound;
   std::unique_ptr<btCollisionShape> m_emptyShape;

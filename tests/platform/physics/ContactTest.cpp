@@ -127,28 +127,62 @@ TEST_F(TriggerTest, EnterAndExitOnceEachWithTheRightObject) {
   EXPECT_EQ(zoneLog->Count("enter") + runnerLog->Count("enter"), 0);
 }
 
-TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsIt) {
+TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsItAndMeetsOnlyWhatMoves) {
   engine::Rigidbody* car = Runner({-10, 5, 0}, {10, 0, 0});
   car->gameObject().SetName("Car");
   auto* carLog = car->gameObject().AddComponent<ContactRecorder>();
   engine::GameObject* zone = Zone({-10, 5, 0}, &car->gameObject());
   auto* zoneLog = zone->AddComponent<ContactRecorder>();
-  // A post standing in the way, and a static block the car never reaches.
+  // A body standing in the way, a static post beside it (both inside the zone's reach, not the
+  // car's), and a body the car never reaches.
+  engine::Rigidbody* standing = Box("Standing", {0, 5, 1.2f});
+  standing->SetUseGravity(false);
+  auto* standingLog = standing->gameObject().AddComponent<ContactRecorder>();
   engine::GameObject* post = engine::GameObject::Create("Post");
-  post->transform().SetPosition({0, 5, 1.2f});  // inside the zone's reach, not the car's
+  post->transform().SetPosition({2, 5, -1.2f});
   post->AddComponent<engine::BoxCollider>();
-  engine::GameObject* far = engine::GameObject::Create("Far");
-  far->transform().SetPosition({0, 5, 30});
-  far->AddComponent<engine::BoxCollider>();
+  auto* postLog = post->AddComponent<ContactRecorder>();
+  Box("Far", {0, 5, 30})->SetUseGravity(false);
   Steps(10);
   EXPECT_EQ(zoneLog->Count("trigger enter"), 0);  // never with its own body
   Steps(60);
   EXPECT_NEAR(car->velocity().x, 10.0f, 1e-4f);
-  EXPECT_EQ(zoneLog->Count("trigger enter", "Post"), 1);
-  EXPECT_EQ(zoneLog->Count("trigger exit", "Post"), 1);
-  EXPECT_EQ(carLog->Count("trigger enter", "Post"), 1);
-  EXPECT_EQ(carLog->Count("trigger exit", "Post"), 1);
+  EXPECT_EQ(zoneLog->Count("trigger enter", "Standing"), 1);
+  EXPECT_EQ(zoneLog->Count("trigger exit", "Standing"), 1);
+  EXPECT_EQ(carLog->Count("trigger enter", "Standing"), 1);
+  EXPECT_EQ(carLog->Count("trigger exit", "Standing"), 1);
+  EXPECT_EQ(standingLog->Count("trigger enter", "Zone"), 1);
   EXPECT_EQ(zoneLog->Count("trigger enter", "Far"), 0);
+  // A static collider neither moves nor hears a trigger: the two never meet.
+  EXPECT_EQ(zoneLog->Count("trigger enter", "Post") + postLog->Count("trigger enter"), 0);
+}
+
+// A trigger left behind when only its body goes, beside triggers removed in the same frame:
+// the ones that stay keep reporting from where they are.
+TEST_F(TriggerTest, TriggersStayInTheWorldWhenTheirBodyAndTheirNeighboursGo) {
+  engine::GameObject* carrierObject = engine::GameObject::Create("Carrier");
+  carrierObject->transform().SetPosition({0, 5, 0});
+  auto* carrier = carrierObject->AddComponent<engine::Rigidbody>();
+  carrier->SetUseGravity(false);
+  engine::GameObject* kept = Zone({0, 5, 0}, carrierObject);
+  auto* keptLog = kept->AddComponent<ContactRecorder>();
+  std::vector<engine::GameObject*> going;
+  for (int i = 0; i < 5; ++i) going.push_back(Zone({4.0f * float(i + 1), 5, -20}));
+  auto* lastLog = Zone({0, 5, 20})->AddComponent<ContactRecorder>();
+  Steps(2);
+  engine::Destroy(carrier);
+  for (engine::GameObject* zone : going) engine::Destroy(zone);
+  Steps(2);
+  EXPECT_EQ(engine::PhysicsWorld::Current().bodyCount(), 0u);
+
+  engine::Rigidbody* runner = Runner({-5, 5, 0}, {10, 0, 0});
+  Steps(60);
+  runner->transform().SetPosition({-5, 5, 20});
+  Steps(60);
+  EXPECT_EQ(keptLog->Count("trigger enter", "Runner"), 1);
+  EXPECT_EQ(keptLog->Count("trigger exit", "Runner"), 1);
+  EXPECT_EQ(lastLog->Count("trigger enter", "Runner"), 1);
+  EXPECT_EQ(lastLog->Count("trigger exit", "Runner"), 1);
 }
 
 TEST_F(TriggerTest, TriggerWithoutABodyMovedWithItsParentMeetsWhatIsWhereItGoes) {
