@@ -10,6 +10,7 @@
 #include "platform/gfx/Light.h"
 #include "platform/gfx/ParticleSystem.h"
 #include "platform/gfx/ProceduralMesh.h"
+#include "platform/gfx/RenderWorld.h"
 #include "platform/gfx/TrailRenderer.h"
 
 namespace engine::desktop {
@@ -143,9 +144,11 @@ void Renderer::SetRenderScale(float scale) { m_renderScale = Clamp(scale, 0.25f,
 
 void Renderer::Render(const Engine& engine, int width, int height) {
   m_stats = {};
-  std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
-  std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
-  std::stable_sort(cameras.begin(), cameras.end(),
+  // No render world: nothing was ever enabled to draw.
+  RenderWorld* world = engine.FindModule<RenderWorld>();
+  m_cameras.clear();
+  if (world) m_cameras = world->cameras.items();
+  std::stable_sort(m_cameras.begin(), m_cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
   // The screen's cameras draw into a smaller picture when the scale asks for it.
@@ -160,9 +163,9 @@ void Renderer::Render(const Engine& engine, int width, int height) {
     screen = m_scaledScreen.framebuffer;
   }
   bool screenCleared = false;
-  for (const Camera* camera : cameras) {
+  for (const Camera* camera : m_cameras) {
     if (camera->targetTexture) {
-      DrawIntoTexture(engine, *camera);
+      DrawIntoTexture(*world, *camera);
       continue;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
@@ -175,7 +178,7 @@ void Renderer::Render(const Engine& engine, int width, int height) {
       glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     screenCleared = true;
-    RenderCamera(engine, *camera, screen, sceneWidth, sceneHeight);
+    RenderCamera(*world, *camera, screen, sceneWidth, sceneHeight);
   }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -192,9 +195,8 @@ void Renderer::Render(const Engine& engine, int width, int height) {
   }
 }
 
-Renderer::SceneLight Renderer::FindLight(const Engine& engine) const {
-  for (const Light* light : engine.FindObjectsOfType<Light>()) {
-    if (!light->isActiveAndEnabled()) continue;
+Renderer::SceneLight Renderer::FindLight(RenderWorld& world) const {
+  for (const Light* light : world.lights.items()) {
     const Color& c = light->color;
     return {glm::normalize(light->transform().forward()), Vec3(c.r, c.g, c.b) * light->intensity,
             Vec3(light->ambient.r, light->ambient.g, light->ambient.b), light->shadowStrength,
@@ -221,7 +223,7 @@ Mat4 Renderer::ShadowView(const Camera& camera, const Vec3& lightDirection, floa
   return glm::translate(Mat4(1.0f), snap) * view;
 }
 
-void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& lightView,
+void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lightView,
                        float lightRadius) {
   for (MeshBuffers& m : m_meshes) {
     for (Batch* b : m.batches()) b->instances.clear();
@@ -254,70 +256,72 @@ void Renderer::Collect(const Engine& engine, const Camera& camera, const Mat4& l
     out.insert(out.end(), {a, b, c, a, c, d});
   };
 
-  for (const GameObject* object : engine.objects()) {
-    if (!object->activeInHierarchy() || object->isMarkedForRemoval()) continue;
-    for (const auto& component : object->components()) {
-      if (!component->enabled()) continue;
-      if (const auto* mr = dynamic_cast<const MeshRenderer*>(component.get())) {
-        const Material& mat = *mr->sharedMaterial();
-        MeshBuffers& mesh = m_meshes[static_cast<size_t>(mr->mesh)];
-        const Mat4 model = object->transform().localToWorldMatrix();
-        const Vec3 centre(model[3]);
-        const float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                          glm::length(Vec3(model[2]))});
-        const bool transparent = mat.color.a < 0.999f;
-        // Quads lie on the ground, which takes its shadows from DrawGroundShadows.
-        const bool shadowed = mr->receiveShadows && mr->mesh != MeshKind::Quad;
-        Batch& batch = transparent ? mesh.transparent : shadowed ? mesh.shadowed : mesh.plain;
-        Instance instance{model, mat.color.ToVec4(), static_cast<float>(mat.shading), 0.0f};
-        if (seen(centre, r)) {
-          instance.depth = depth;
-          batch.instances.push_back(instance);
-        }
-        // A quad faces up from the ground: nothing lies under it to shade.
-        if (!transparent && mr->castShadows && mat.shading == Shading::Lit &&
-            mr->mesh != MeshKind::Quad && casts(centre, r))
-          mesh.casters.push_back(instance);
-        if (mat.shading == Shading::Emissive) {
-          const Vec3 scale = object->transform().lossyScale();
-          const float size = std::max({scale.x, scale.z, 0.3f}) * 1.6f;
-          quad(m_glows, object->transform().position() + towardsCamera * 2.0f, right * size,
-               up * size, mat.color.WithAlpha(0.55f).ToVec4());
-        }
-      } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(component.get())) {
-        const auto& points = trail->points();
-        for (size_t i = 1; i < points.size(); ++i) {
-          const Vec3 p0 = points[i - 1].position, p1 = points[i].position;
-          Vec3 along = p1 - p0;
-          along.y = 0.0f;
-          if (glm::length(along) < 1e-4f) continue;
-          const Vec3 side =
-              glm::normalize(glm::cross(Vec3(0, 1, 0), along)) * (trail->width * 0.5f);
-          auto fade = [&](double birth) {
-            const float age = static_cast<float>(Time::time - birth) / std::max(trail->time, 1e-3f);
-            return trail->color.WithAlpha(trail->color.a * Clamp01(1.0f - age)).ToVec4();
-          };
-          const Vec3 lift(0, kTrailLift, 0);
-          const SpriteVertex a{p0 - side + lift, fade(points[i - 1].birth), {0, 0}},
-              b{p0 + side + lift, fade(points[i - 1].birth), {1, 0}},
-              c{p1 + side + lift, fade(points[i].birth), {1, 1}},
-              d{p1 - side + lift, fade(points[i].birth), {0, 1}};
-          m_trails.insert(m_trails.end(), {a, b, c, a, c, d});
-        }
-      } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(component.get())) {
-        for (const ParticleSystem::Particle& p : ps->particles()) {
-          const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
-          const float size = p.size * (1.0f - 0.5f * t) * 0.5f;
-          quad(m_particles, p.position, right * size, up * size,
-               Lerp(ps->startColor, ps->endColor, t).ToVec4());
-        }
-      } else if (const auto* flare = dynamic_cast<const LensFlare*>(component.get())) {
-        if (flare->brightness <= 0.0f) continue;
-        const float size = flare->size * flare->brightness;
-        quad(m_glows, object->transform().position() + towardsCamera * 2.0f, right * size,
-             up * size, flare->color.ToVec4());
-      }
+  // What is marked for removal stays listed until the end of the frame, but is not drawn.
+  auto shown = [](const Component& c) { return !c.gameObject().isMarkedForRemoval(); };
+  for (const MeshRenderer* mr : world.meshes.items()) {
+    if (!shown(*mr)) continue;
+    const Transform& transform = mr->transform();
+    const Material& mat = *mr->sharedMaterial();
+    MeshBuffers& mesh = m_meshes[static_cast<size_t>(mr->mesh)];
+    const Mat4 model = transform.localToWorldMatrix();
+    const Vec3 centre(model[3]);
+    const float r = 0.87f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+    const bool transparent = mat.color.a < 0.999f;
+    // Quads lie on the ground, which takes its shadows from DrawGroundShadows.
+    const bool shadowed = mr->receiveShadows && mr->mesh != MeshKind::Quad;
+    Batch& batch = transparent ? mesh.transparent : shadowed ? mesh.shadowed : mesh.plain;
+    Instance instance{model, mat.color.ToVec4(), static_cast<float>(mat.shading), 0.0f};
+    if (seen(centre, r)) {
+      instance.depth = depth;
+      batch.instances.push_back(instance);
     }
+    // A quad faces up from the ground: nothing lies under it to shade.
+    if (!transparent && mr->castShadows && mat.shading == Shading::Lit &&
+        mr->mesh != MeshKind::Quad && casts(centre, r))
+      mesh.casters.push_back(instance);
+    if (mat.shading == Shading::Emissive) {
+      const Vec3 scale = transform.lossyScale();
+      const float size = std::max({scale.x, scale.z, 0.3f}) * 1.6f;
+      quad(m_glows, transform.position() + towardsCamera * 2.0f, right * size, up * size,
+           mat.color.WithAlpha(0.55f).ToVec4());
+    }
+  }
+  for (const TrailRenderer* trail : world.trails.items()) {
+    if (!shown(*trail)) continue;
+    const auto& points = trail->points();
+    for (size_t i = 1; i < points.size(); ++i) {
+      const Vec3 p0 = points[i - 1].position, p1 = points[i].position;
+      Vec3 along = p1 - p0;
+      along.y = 0.0f;
+      if (glm::length(along) < 1e-4f) continue;
+      const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), along)) * (trail->width * 0.5f);
+      auto fade = [&](double birth) {
+        const float age = static_cast<float>(Time::time - birth) / std::max(trail->time, 1e-3f);
+        return trail->color.WithAlpha(trail->color.a * Clamp01(1.0f - age)).ToVec4();
+      };
+      const Vec3 lift(0, kTrailLift, 0);
+      const SpriteVertex a{p0 - side + lift, fade(points[i - 1].birth), {0, 0}},
+          b{p0 + side + lift, fade(points[i - 1].birth), {1, 0}},
+          c{p1 + side + lift, fade(points[i].birth), {1, 1}},
+          d{p1 - side + lift, fade(points[i].birth), {0, 1}};
+      m_trails.insert(m_trails.end(), {a, b, c, a, c, d});
+    }
+  }
+  for (const ParticleSystem* ps : world.particles.items()) {
+    if (!shown(*ps)) continue;
+    for (const ParticleSystem::Particle& p : ps->particles()) {
+      const float t = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
+      const float size = p.size * (1.0f - 0.5f * t) * 0.5f;
+      quad(m_particles, p.position, right * size, up * size,
+           Lerp(ps->startColor, ps->endColor, t).ToVec4());
+    }
+  }
+  for (const LensFlare* flare : world.flares.items()) {
+    if (!shown(*flare) || flare->brightness <= 0.0f) continue;
+    const float size = flare->size * flare->brightness;
+    quad(m_glows, flare->transform().position() + towardsCamera * 2.0f, right * size, up * size,
+         flare->color.ToVec4());
   }
 }
 
@@ -330,14 +334,14 @@ void Renderer::SortFrontToBack() {
   }
 }
 
-void Renderer::RenderCamera(const Engine& engine, const Camera& camera, GLuint framebuffer,
-                            int width, int height) {
-  const SceneLight light = FindLight(engine);
+void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
+                            int height) {
+  const SceneLight light = FindLight(world);
   float radius = 1.0f;
   const Mat4 lightView = ShadowView(camera, light.direction, radius);
   const Mat4 lightViewProjection =
       glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, kShadowDistance * 2.0f) * lightView;
-  Collect(engine, camera, lightView, radius);
+  Collect(world, camera, lightView, radius);
   SortFrontToBack();
   if (light.shadows) DrawShadows(lightViewProjection);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -530,7 +534,7 @@ Renderer::TargetBuffers& Renderer::TargetFor(const RenderTexturePtr& texture) {
   return m_targets.back();
 }
 
-void Renderer::DrawIntoTexture(const Engine& engine, const Camera& camera) {
+void Renderer::DrawIntoTexture(RenderWorld& world, const Camera& camera) {
   RenderTexture& texture = *camera.targetTexture;
   const TargetBuffers& target = TargetFor(camera.targetTexture);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -538,7 +542,7 @@ void Renderer::DrawIntoTexture(const Engine& engine, const Camera& camera) {
   const Color& bg = camera.backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  RenderCamera(engine, camera, target.framebuffer, texture.width(), texture.height());
+  RenderCamera(world, camera, target.framebuffer, texture.width(), texture.height());
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,

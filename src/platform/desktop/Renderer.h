@@ -13,6 +13,7 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/RenderWorld.h"
 
 namespace engine::desktop {
 
@@ -96,12 +97,11 @@ class Renderer {
   void CreateMesh(MeshKind kind);
   void CreateBatch(MeshBuffers& mesh, Batch& batch);
   bool CreateShadowMap();
-  void Collect(const Engine& engine, const Camera& camera, const Mat4& lightView,
-               float lightRadius);
-  SceneLight FindLight(const Engine& engine) const;
+  void Collect(RenderWorld& world, const Camera& camera, const Mat4& lightView, float lightRadius);
+  SceneLight FindLight(RenderWorld& world) const;
   // The light's view and the half size of the square it covers, around what the camera sees.
   Mat4 ShadowView(const Camera& camera, const Vec3& lightDirection, float& radius) const;
-  void RenderCamera(const Engine& engine, const Camera& camera, GLuint framebuffer, int width,
+  void RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
                     int height);
   void Resize(TargetBuffers& buffers, int width, int height);
   void SortFrontToBack();
@@ -113,7 +113,7 @@ class Renderer {
   void DrawGroundShadows(const Mat4& viewProjection, const SceneLight& light);
   void Upload(Batch& batch, const std::vector<Instance>& instances);
   void DrawSprites(const std::vector<SpriteVertex>& vertices, int style, bool additive);
-  void DrawIntoTexture(const Engine& engine, const Camera& camera);
+  void DrawIntoTexture(RenderWorld& world, const Camera& camera);
   TargetBuffers& TargetFor(const RenderTexturePtr& texture);
 
   std::array<MeshBuffers, kMeshKinds> m_meshes{};
@@ -132,6 +132,7 @@ class Renderer {
   std::vector<SpriteVertex> m_trails;
   std::vector<SpriteVertex> m_particles;
   std::vector<SpriteVertex> m_glows;
+  std::vector<Camera*> m_cameras;  // this frame's, in drawing order
   std::vector<TargetBuffers> m_targets;
   TargetBuffers m_scaledScreen;
   float m_renderScale = 1.0f;

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/RenderTexture.h"
+#include "platform/gfx/RenderWorld.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ struct Ray {
 // (width / height) follows the screen (or the target texture) unless set.
 // Viewport points run 0 to 1 from the bottom-left; screen points are pixels from the
 // bottom-left; both carry in z the distance in front of the camera.
-class Camera : public ComponentOf<Camera> {
+class Camera : public ComponentOf<Camera>, public RenderListed {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   float orthographicSize = 5.0f;
@@ -29,6 +30,9 @@ class Camera : public ComponentOf<Camera> {
 
   // The main camera: the first active one tagged "MainCamera", else the first active one.
   static Camera* main();
+
+  void OnEnable() override { RenderWorld::Current().cameras.Add(*this); }
+  void OnDisable() override { RenderWorld::Current().cameras.Remove(*this); }
 
   float aspect() const;
   void SetAspect(float aspect) { m_aspect = aspect; }

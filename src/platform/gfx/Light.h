@@ -3,11 +3,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/FieldTable.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/RenderWorld.h"
 
 namespace engine {
 
 // The scene's directional light, shining along its object's forward (+Z).
-class Light : public ComponentOf<Light> {
+class Light : public ComponentOf<Light>, public RenderListed {
  public:
   static void DescribeFields(engine::FieldTable& fields) {
     fields.Add("color", &Light::color);
@@ -21,6 +22,9 @@ class Light : public ComponentOf<Light> {
   Color ambient = Color(0.45f, 0.48f, 0.55f);
   bool shadows = true;
   float shadowStrength = 0.6f;
+
+  void OnEnable() override { RenderWorld::Current().lights.Add(*this); }
+  void OnDisable() override { RenderWorld::Current().lights.Remove(*this); }
 };
 
 }  // namespace engine

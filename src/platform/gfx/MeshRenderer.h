@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/EnumNames.h"
 #include "platform/gfx/Material.h"
+#include "platform/gfx/RenderWorld.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ struct EnumNames<MeshKind> {
 // given (shared with every other holder); `material()` gives this renderer a private copy on
 // first use, so changing its colour changes this renderer only. A copy of a renderer (from a
 // template) shares the original's material until it asks for its own.
-class MeshRenderer : public ComponentOf<MeshRenderer> {
+class MeshRenderer : public ComponentOf<MeshRenderer>, public RenderListed {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   MeshRenderer() : m_material(std::make_shared<Material>()) {}
@@ -35,6 +36,9 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   void SetSharedMaterial(MaterialPtr material);
   Material& material();
   bool hasPrivateMaterial() const { return m_ownsMaterial; }
+
+  void OnEnable() override { RenderWorld::Current().meshes.Add(*this); }
+  void OnDisable() override { RenderWorld::Current().meshes.Remove(*this); }
 
  private:
   MaterialPtr m_material;

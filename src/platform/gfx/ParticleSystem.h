@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/RenderWorld.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ namespace engine {
 // by `drag`, fall by `gravity`, and shrink and fade over their life. Stop() ends the emission;
 // live particles finish their life, and the system is stopped once none is left.
 // Runs on game time with its own random source, so effects never change gameplay's draws.
-class ParticleSystem : public ComponentOf<ParticleSystem> {
+class ParticleSystem : public ComponentOf<ParticleSystem>, public RenderListed {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   struct Particle {
@@ -52,6 +53,8 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   const std::vector<Particle>& particles() const { return m_particles; }
   float time() const { return m_time; }
 
+  void OnEnable() override { RenderWorld::Current().particles.Add(*this); }
+  void OnDisable() override { RenderWorld::Current().particles.Remove(*this); }
   void Start() override;
   void Update() override;
 

@@ -4,13 +4,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/RenderWorld.h"
 
 namespace engine {
 
 // A ribbon left behind its object (skid marks). While emitting, a point is added whenever the
 // object has moved `minVertexDistance` from the last one; points fade out and go after `time`
 // seconds of game time. What is drawn stays when emitting stops, until it ages away.
-class TrailRenderer : public ComponentOf<TrailRenderer> {
+class TrailRenderer : public ComponentOf<TrailRenderer>, public RenderListed {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   struct Point {
@@ -29,8 +30,14 @@ class TrailRenderer : public ComponentOf<TrailRenderer> {
   void Clear() { m_points.clear(); }
 
   // The room for a full trail is taken once, so emitting never allocates.
-  void OnEnable() override { m_points.reserve(maxPoints); }
-  void OnDisable() override { m_points.clear(); }
+  void OnEnable() override {
+    m_points.reserve(maxPoints);
+    RenderWorld::Current().trails.Add(*this);
+  }
+  void OnDisable() override {
+    m_points.clear();
+    RenderWorld::Current().trails.Remove(*this);
+  }
   void LateUpdate() override;
 
  private:
