@@ -86,6 +86,9 @@ class Collider : public Component, public TransformObserver {
   Rigidbody* m_attachedBody = nullptr;
   int m_layer = 0;    // the layer the standalone Bullet object was filtered with
   size_t m_slot = 0;  // in the world's list of standalone colliders
+  // Its range in the world's record of touches, and its place in the list of colliders that
+  // have one.
+  uint32_t m_touchFirst = 0, m_touchCount = 0, m_touchSlot = 0;
   std::unique_ptr<btCollisionShape> m_shape;
   std::unique_ptr<btCollisionObject> m_object;  // standalone colliders only
 };

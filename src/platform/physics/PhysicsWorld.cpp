@@ -188,8 +188,10 @@ void PhysicsWorld::RefreshFiltering() {
   // the filter sees the layers the objects have now.
   m_bodies.ForEach([](Rigidbody& body) {
     if (body.m_inBullet) body.SetFilterLayer(body.gameObject().layer());
+    ++body.m_joins;
   });
   m_standalone.ForEach([](Collider& c) { SetFilterLayer(c, c.gameObject().layer()); });
+  ForgetAllTouches();
   btCollisionObjectArray& objects = m_bullet->world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) m_bullet->world.refreshBroadphaseProxy(objects[i]);
 }
@@ -294,6 +296,67 @@ void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
   }
 }
 
+void PhysicsWorld::WakeBodiesTouching(const Collider& c) {
+  for (uint32_t i = c.m_touchFirst; i < c.m_touchFirst + c.m_touchCount; ++i) {
+    Rigidbody* body = m_touches[i].body.Get();
+    if (body && body->m_inBullet && body->m_joins == m_touches[i].joins)
+      body->m_body->activate(true);
+  }
+}
+
+void PhysicsWorld::RecordTouches() {
+  ForgetAllTouches();
+  m_touches.clear();
+  auto standalone = [](const btCollisionObject* o) {
+    return o->getUserIndex() == kColliderKind ? static_cast<Collider*>(o->getUserPointer())
+                                              : nullptr;
+  };
+  auto dynamicBody = [](const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyKind && !o->isStaticOrKinematicObject()
+               ? static_cast<Rigidbody*>(o->getUserPointer())
+               : nullptr;
+  };
+  // Counted first, then laid out collider by collider, so that nothing is allocated once the
+  // record has reached its size.
+  btDispatcher& dispatcher = m_bullet->dispatcher;
+  auto forEachTouch = [&](auto&& f) {
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (Collider* c = standalone(m->getBody0()))
+        if (Rigidbody* body = dynamicBody(m->getBody1())) f(*c, *body);
+      if (Collider* c = standalone(m->getBody1()))
+        if (Rigidbody* body = dynamicBody(m->getBody0())) f(*c, *body);
+    }
+  };
+  forEachTouch([this](Collider& c, Rigidbody&) {
+    if (c.m_touchCount++ > 0) return;
+    c.m_touchSlot = uint32_t(m_touchingColliders.size());
+    m_touchingColliders.push_back(&c);
+  });
+  uint32_t first = 0;
+  for (Collider* c : m_touchingColliders) {
+    c->m_touchFirst = first;
+    first += c->m_touchCount;
+    c->m_touchCount = 0;
+  }
+  m_touches.resize(first);
+  forEachTouch([this](Collider& c, Rigidbody& body) {
+    m_touches[c.m_touchFirst + c.m_touchCount++] = {&body, body.m_joins};
+  });
+}
+
+void PhysicsWorld::ForgetTouches(Collider& c) {
+  if (c.m_touchCount == 0) return;
+  m_touchingColliders[c.m_touchSlot] = nullptr;
+  c.m_touchCount = 0;
+}
+
+void PhysicsWorld::ForgetAllTouches() {
+  for (Collider* c : m_touchingColliders)
+    if (c) c->m_touchCount = 0;
+  m_touchingColliders.clear();
+}
+
 void PhysicsWorld::TakeOutOfBullet(Rigidbody& body) {
   if (!body.m_inBullet) return;
   // The bodies touching an awake body share its island, so the last step left them awake too.
@@ -385,7 +448,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   } else if (c.m_home == Collider::Home::Standalone) {
     // A trigger holds nothing up, but what it overlapped has always woken as it went, and the
     // rounds the game plays depend on that.
-    WakeBodiesTouching(*c.m_object);
+    WakeBodiesTouching(c);
+    ForgetTouches(c);
     m_bullet->world.removeCollisionObject(c.m_object.get());
     m_standalone.Remove(c);
     if (c.m_attachedBody) std::erase(c.m_attachedBody->m_followers, &c);
@@ -409,7 +473,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c, bool beforeStep) {
   const btTransform pose = bt::ToBt(t.TransformPoint(c.center()), t.rotation());
   btCollisionObject& object = *c.m_object;
   if (object.getWorldTransform() == pose) return;
-  if (!c.isTrigger()) WakeBodiesTouching(object);  // what rested on it may fall now
+  if (!c.isTrigger()) WakeBodiesTouching(c);  // what rested on it may fall now
   object.setWorldTransform(pose);
   // Triggers on a body stay active, so the step refreshes their bounds anyway.
   if (object.getBroadphaseHandle() && !(beforeStep && c.isTrigger() && object.isActive()))
@@ -444,12 +508,14 @@ void PhysicsWorld::FollowLayerChanges() {
     if (body.m_inBullet && body.gameObject().layer() != body.m_layer) {
       body.SetFilterLayer(body.gameObject().layer());
       m_bullet->world.refreshBroadphaseProxy(body.m_body.get());
+      ++body.m_joins;
     }
   });
   m_standalone.ForEach([this](Collider& c) {
     if (c.gameObject().layer() != c.m_layer) {
       SetFilterLayer(c, c.gameObject().layer());
       m_bullet->world.refreshBroadphaseProxy(c.m_object.get());
+      ForgetTouches(c);
     }
   });
 }
@@ -533,6 +599,7 @@ void PhysicsWorld::Step(float dt) {
 
   // One internal step of exactly dt; no motion states, so no interpolation to keep in line.
   m_bullet->world.stepSimulation(dt, 0, dt);
+  RecordTouches();
 
   m_bodies.ForEach([](Rigidbody& body) {
     if (body.m_inBullet && !body.m_isKinematic && !body.m_withdrawn && body.m_body->isActive())

@@ -122,6 +122,13 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   void TakeOutOfBullet(Rigidbody& body);
   // Bodies resting on something that goes or moves must not sleep on in the air.
   void WakeBodiesTouching(const btCollisionObject& object);
+  // The same for a standalone collider, from what the last step left it touching.
+  void WakeBodiesTouching(const Collider& collider);
+  // Notes, after a step, the bodies each standalone collider shares a manifold with.
+  void RecordTouches();
+  // A collider's manifolds went without a step: it touches nothing until the next one.
+  void ForgetTouches(Collider& collider);
+  void ForgetAllTouches();
   void AddToBullet(btCollisionObject& object);
   // Records the layer a standalone collider's Bullet object is filtered with.
   static void SetFilterLayer(Collider& collider, int layer);
@@ -203,6 +210,16 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   Members<Rigidbody> m_bodies;            // in the world
   std::vector<Rigidbody*> m_dirtyBodies;  // to rebuild before the next step or query
   Members<Collider> m_standalone;         // static and trigger colliders
+
+  // The dynamic bodies the standalone colliders touched after the last step, grouped by
+  // collider (each holds its range), and the colliders that have a range. A body that left
+  // Bullet or rejoined it since then has no manifold with them any more.
+  struct Touch {
+    Ref<Rigidbody> body;
+    uint32_t joins;
+  };
+  std::vector<Touch> m_touches;
+  std::vector<Collider*> m_touchingColliders;
 
   std::vector<PointRecord> m_points;
   std::vector<PointRun> m_runs;

@@ -248,6 +248,7 @@ void Rigidbody::Rebuild() {
   m_world->dynamicsWorld().addRigidBody(m_body.get(), btBroadphaseProxy::DefaultFilter,
                                         btBroadphaseProxy::AllFilter);
   m_inBullet = true;
+  ++m_joins;
   ApplyGravity();  // after joining: the world sets gravity as it adds a body
   ApplyDamping(Time::fixedDeltaTime);
   m_body->activate(true);

@@ -157,7 +157,8 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   // Colliders with Bullet objects of their own that follow this body: its triggers, and solid
   // parts that are going.
   std::vector<Collider*> m_followers;
-  size_t m_slot = 0;  // in the world's list of bodies
+  size_t m_slot = 0;     // in the world's list of bodies
+  uint32_t m_joins = 0;  // times it joined Bullet (or had its pairs made anew)
   std::unique_ptr<btRigidBody> m_body;
   std::unique_ptr<btCompoundShape> m_compound;
   std::unique_ptr<btCollisionShape> m_emptyShape;

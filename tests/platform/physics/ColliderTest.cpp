@@ -52,14 +52,32 @@ TEST_F(PhysicsTest, StaticColliderMovedByScriptMovesAtOnce) {
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
 }
 
-TEST_F(PhysicsTest, RestingBoxFallsWhenItsGroundGoes) {
-  engine::GameObject* ground = Ground();
-  engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
-  Steps(200);
-  ASSERT_TRUE(box->IsSleeping());
-  engine::Destroy(ground);
-  Steps(30);
-  EXPECT_LT(box->transform().position().y, -0.5f);
+TEST_F(PhysicsTest, RestingBoxFallsWhenItsGroundGoesOrMoves) {
+  struct Case {
+    const char* name;
+    void (*takeAway)(engine::GameObject& ground);
+  };
+  const Case cases[] = {
+      {"removed", [](engine::GameObject& g) { engine::Destroy(&g); }},
+      {"moved away",
+       [](engine::GameObject& g) {
+         g.transform().SetPosition({1000, -0.5f, 0});
+       }},
+      {"collider disabled",
+       [](engine::GameObject& g) { g.GetComponent<engine::BoxCollider>()->SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* ground = Ground();
+    engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
+    Steps(200);
+    ASSERT_TRUE(box->IsSleeping()) << c.name;
+    c.takeAway(*ground);
+    Steps(30);
+    EXPECT_LT(box->transform().position().y, -0.5f) << c.name;
+    engine::Destroy(ground);
+    engine::Destroy(&box->gameObject());
+    Steps(1);
+  }
 }
 
 TEST_F(PhysicsTest, TemplateCopiesAreIndependentBodies) {
