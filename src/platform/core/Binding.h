@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -118,8 +119,11 @@ class BindingList : public BindingListBase {
 
   void Remove(Id id) {
     if (!m_bindings) return;
-    for (size_t i = m_bindings->size(); i-- > 0;)
-      if ((*m_bindings)[i].id == id) return EraseAt(i);
+    // Ids grow with every add and the list keeps that order, so a search by halves finds one
+    // among the thousands that coins and cars hold.
+    const auto it = std::lower_bound(m_bindings->begin(), m_bindings->end(), id,
+                                     [](const Binding& b, Id wanted) { return b.id < wanted; });
+    if (it != m_bindings->end() && it->id == id) EraseAt(size_t(it - m_bindings->begin()));
   }
 
   void Remove(const Delegate<Args...>& delegate) {
