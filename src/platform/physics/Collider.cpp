@@ -15,6 +15,7 @@ namespace engine {
 void Collider::DescribeFields(engine::FieldTable& fields) {
   fields.Add("center", &Collider::m_center);
   fields.Add("isTrigger", &Collider::m_isTrigger);
+  fields.Add("excludeLayers", &Collider::excludeLayers, &Collider::SetExcludeLayers);
   fields.Add("material", &Collider::sharedMaterial, &Collider::SetSharedMaterial);
   fields.Add("privateMaterial", &Collider::hasPrivateMaterial, &Collider::SetPrivateMaterial);
 }
@@ -50,6 +51,12 @@ void Collider::SetIsTrigger(bool trigger) {
   if (m_isTrigger == trigger) return;
   m_isTrigger = trigger;
   ShapeChanged();
+}
+
+void Collider::SetExcludeLayers(uint32_t layers) {
+  if (m_excludeLayers == layers) return;
+  m_excludeLayers = layers;
+  ShapeChanged();  // its pairs are made anew
 }
 
 void Collider::ShapeChanged() {

@@ -50,6 +50,11 @@ class Collider : public Component, public TransformObserver {
   // The material in effect.
   const PhysicMaterial& effectiveMaterial() const { return *m_effectiveMaterial; }
 
+  // Layers (a mask: bit n for layer n) whose colliders a trigger never reports, on top of the
+  // collision matrix. Solid colliders meet what the matrix says.
+  uint32_t excludeLayers() const { return m_excludeLayers; }
+  void SetExcludeLayers(uint32_t layers);
+
   // The body this collider belongs to or follows; null for a static collider.
   Rigidbody* attachedRigidbody() const { return m_attachedBody; }
   // Stable order of colliders, used to sort contact pairs.
@@ -74,6 +79,7 @@ class Collider : public Component, public TransformObserver {
 
   Vec3 m_center{0.0f};
   bool m_isTrigger = false;
+  uint32_t m_excludeLayers = 0;
   std::shared_ptr<PhysicMaterial> m_material;
   bool m_materialIsPrivate = false;
   // m_material, or the default material: read for every contact point of every step.

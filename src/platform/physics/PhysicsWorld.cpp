@@ -68,11 +68,11 @@ struct PhysicsWorld::Bullet {
     }
   };
 
-  // A trigger paired with a static collider never reports anything (a trigger reports what
-  // moves), so such a pair skips the narrow phase. The pair and its (empty) manifold
-  // are still made: filtering it out of the broadphase instead would reorder Bullet's lists of
-  // pairs and manifolds, and with them the solver's order of work, which shifts every later
-  // step of a round in its last bits.
+  // A trigger paired with something on a layer it excludes reports nothing, so such a pair
+  // skips the narrow phase. The pair and, with a single shape (a static collider), its empty
+  // manifold are still made: filtering it out of the broadphase instead would reorder Bullet's
+  // lists of pairs and manifolds, and with them the solver's order of work, which shifts every
+  // later step of a round in its last bits.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -228,14 +228,17 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
 }
 
 bool PhysicsWorld::NeverReports(const btCollisionObject& a, const btCollisionObject& b) {
-  // A standalone solid collider is static: it neither moves nor hears a trigger.
-  auto isStatic = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kColliderKind && !(o.getUserIndex2() & kFilterTrigger);
+  // A trigger is always a standalone collider; its filter word holds its layer and flags.
+  auto excludes = [](const btCollisionObject& trigger, const btCollisionObject& other) {
+    if (trigger.getUserIndex() != kColliderKind || !(trigger.getUserIndex2() & kFilterTrigger))
+      return false;
+    const auto* collider = static_cast<const Collider*>(trigger.getUserPointer());
+    return ((collider->excludeLayers() >> (other.getUserIndex2() >> 2)) & 1u) != 0;
   };
-  auto isTrigger = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kColliderKind && (o.getUserIndex2() & kFilterTrigger);
+  auto ours = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kBodyKind || o.getUserIndex() == kColliderKind;
   };
-  return (isTrigger(a) && isStatic(b)) || (isStatic(a) && isTrigger(b));
+  return ours(a) && ours(b) && (excludes(a, b) || excludes(b, a));
 }
 
 Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int childIndex) {

@@ -150,7 +150,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // --- filtering and look-ups ---
   // Whether two Bullet objects may touch: layers, parts of one body, something that moves.
   bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
-  // Whether a pair that may touch can never report anything: a trigger with a static collider.
+  // Whether a pair that may touch can never report anything: a trigger with a collider on a
+  // layer the trigger excludes.
   static bool NeverReports(const btCollisionObject& a, const btCollisionObject& b);
   // Re-filters every pair after the collision matrix changed.
   void RefreshFiltering();

@@ -127,34 +127,45 @@ TEST_F(TriggerTest, EnterAndExitOnceEachWithTheRightObject) {
   EXPECT_EQ(zoneLog->Count("enter") + runnerLog->Count("enter"), 0);
 }
 
-TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsItAndMeetsOnlyWhatMoves) {
+TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsItAndSkipsTheLayersItExcludes) {
   engine::Rigidbody* car = Runner({-10, 5, 0}, {10, 0, 0});
   car->gameObject().SetName("Car");
   auto* carLog = car->gameObject().AddComponent<ContactRecorder>();
   engine::GameObject* zone = Zone({-10, 5, 0}, &car->gameObject());
   auto* zoneLog = zone->AddComponent<ContactRecorder>();
-  // A body standing in the way, a static post beside it (both inside the zone's reach, not the
-  // car's), and a body the car never reaches.
-  engine::Rigidbody* standing = Box("Standing", {0, 5, 1.2f});
-  standing->SetUseGravity(false);
-  auto* standingLog = standing->gameObject().AddComponent<ContactRecorder>();
-  engine::GameObject* post = engine::GameObject::Create("Post");
-  post->transform().SetPosition({2, 5, -1.2f});
-  post->AddComponent<engine::BoxCollider>();
-  auto* postLog = post->AddComponent<ContactRecorder>();
+  constexpr int kExcluded = 5;
+  zone->GetComponent<engine::BoxCollider>()->SetExcludeLayers(1u << kExcluded);
+  // Inside the zone's reach, not the car's: a static post, a body standing still, and a post
+  // and a body on the excluded layer. A body the car never reaches.
+  auto place = [](engine::GameObject* object, const Vec3& position, int layer) {
+    object->transform().SetPosition(position);
+    object->SetLayer(layer);
+    return object->AddComponent<ContactRecorder>();
+  };
+  auto* postLog = place(engine::GameObject::Create("Post"), {0, 5, 1.2f}, 0);
+  postLog->gameObject().AddComponent<engine::BoxCollider>();
+  auto* hiddenPostLog = place(engine::GameObject::Create("HiddenPost"), {-2, 5, -1.2f}, kExcluded);
+  hiddenPostLog->gameObject().AddComponent<engine::BoxCollider>();
+  for (const char* name : {"Standing", "HiddenStanding"}) {
+    engine::Rigidbody* body = Box(name, {2, 5, name[0] == 'S' ? 1.2f : -1.2f});
+    body->SetUseGravity(false);
+    body->gameObject().SetLayer(name[0] == 'S' ? 0 : kExcluded);
+  }
   Box("Far", {0, 5, 30})->SetUseGravity(false);
   Steps(10);
   EXPECT_EQ(zoneLog->Count("trigger enter"), 0);  // never with its own body
   Steps(60);
   EXPECT_NEAR(car->velocity().x, 10.0f, 1e-4f);
-  EXPECT_EQ(zoneLog->Count("trigger enter", "Standing"), 1);
-  EXPECT_EQ(zoneLog->Count("trigger exit", "Standing"), 1);
-  EXPECT_EQ(carLog->Count("trigger enter", "Standing"), 1);
-  EXPECT_EQ(carLog->Count("trigger exit", "Standing"), 1);
-  EXPECT_EQ(standingLog->Count("trigger enter", "Zone"), 1);
-  EXPECT_EQ(zoneLog->Count("trigger enter", "Far"), 0);
-  // A static collider neither moves nor hears a trigger: the two never meet.
-  EXPECT_EQ(zoneLog->Count("trigger enter", "Post") + postLog->Count("trigger enter"), 0);
+  for (const char* name : {"Post", "Standing"}) {
+    EXPECT_EQ(zoneLog->Count("trigger enter", name), 1) << name;
+    EXPECT_EQ(zoneLog->Count("trigger exit", name), 1) << name;
+    EXPECT_EQ(carLog->Count("trigger enter", name), 1) << name;
+  }
+  EXPECT_EQ(postLog->Count("trigger enter", "Zone"), 1);
+  for (const char* name : {"HiddenPost", "HiddenStanding", "Far"})
+    EXPECT_EQ(zoneLog->Count("trigger enter", name) + carLog->Count("trigger enter", name), 0)
+        << name;
+  EXPECT_EQ(hiddenPostLog->Count("trigger enter"), 0);
 }
 
 // A trigger left behind when only its body goes, beside triggers removed in the same frame:
