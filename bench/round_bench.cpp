@@ -329,6 +329,8 @@ class GameWorldProbe {
       step.removals.push_back(it->second.id);
       it = m_tracked.erase(it);
     }
+    // The map's order follows addresses: by id, the replay is the same from run to run.
+    std::sort(step.removals.begin(), step.removals.end());
   }
 
   Tracked Join(const btCollisionObject& object, StepRecord& step) {
