@@ -150,7 +150,8 @@ void AbilityUse::SteerForPickup(engine::InputState& state, const engine::GameObj
 
 // A slot tapped and two fingers down in one frame, lifted the next: the selection is made
 // before the gesture completes, as a quick player does it.
-void AbilityUse::Fill(engine::InputState& state, const engine::GameObject& car, float dt) {
+void AbilityUse::Fill(engine::InputState& state, const engine::GameObject& car, float dt,
+                      bool dodging) {
   const engine::Vec3 position = car.transform().position();
   // Speeds are judged from two looks: the first look at a car decides nothing.
   const bool judged = m_hasLastCar;
@@ -159,7 +160,7 @@ void AbilityUse::Fill(engine::InputState& state, const engine::GameObject& car, 
   m_hasLastCar = true;
   Observe(position, dt);
   m_pause -= dt;
-  SteerForPickup(state, car);
+  if (!dodging) SteerForPickup(state, car);
   if (m_releasing) {
     m_releasing = false;  // this frame's touches stay at most one: the gesture completes
     return;

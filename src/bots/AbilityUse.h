@@ -16,9 +16,10 @@ namespace bots {
 // steers for an ability pickup in view ahead.
 class AbilityUse {
  public:
-  // Steers for a pickup when the way is clear, and adds the fire gesture to this frame's
-  // touches when an ability is called for.
-  void Fill(engine::InputState& state, const engine::GameObject& car, float dt);
+  // Steers for a pickup when the way is clear (and the driver is not dodging), and adds the
+  // fire gesture to this frame's touches when an ability is called for.
+  void Fill(engine::InputState& state, const engine::GameObject& car, float dt,
+            bool dodging = false);
   void Forget();
 
   float hitSeconds = 0.9f;      // a police car this close in time is about to hit

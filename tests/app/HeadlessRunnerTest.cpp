@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "bots/Bots.h"
@@ -72,6 +74,30 @@ TEST(HeadlessRunner, ARoundGoesFromThePlayControlToGameOverAndScores) {
   const app::RoundResult replay = runner.PlayRound();
   EXPECT_EQ(replay.index, 2);
   EXPECT_GT(replay.score, 0) << "the replay control starts a new round";
+}
+
+// Driving well pays: over the same rounds the simple bot lasts far longer than a driver that
+// never steers, and slips past police cars close enough for near misses on the way.
+TEST(HeadlessRunner, TheSimpleBotOutlastsTheIdleOneAndScoresNearMisses) {
+  engine::LogCapture quiet;
+  auto play = [](const char* bot) {
+    app::HeadlessRunner runner(2, bot, -1);
+    runner.SetRoundTimeLimit(120.0);
+    std::vector<app::RoundResult> rounds;
+    for (int i = 0; i < 3; ++i) rounds.push_back(runner.PlayRound());
+    return rounds;
+  };
+  const std::vector<app::RoundResult> idle = play("idle");
+  const std::vector<app::RoundResult> simple = play("simple");
+  double idleSeconds = 0, simpleSeconds = 0;
+  int nearMisses = 0;
+  for (const app::RoundResult& r : idle) idleSeconds += r.seconds;
+  for (const app::RoundResult& r : simple) {
+    simpleSeconds += r.seconds;
+    nearMisses += r.nearMisses;
+  }
+  EXPECT_GT(simpleSeconds, 3.0 * idleSeconds);
+  EXPECT_GE(nearMisses, 3);
 }
 
 TEST(HeadlessRunner, FromTheGameOverPanelBackToTheMenuAndIntoANewRound) {

@@ -103,10 +103,10 @@ TEST_F(CarTemplatesTest, EachKindCarriesItsControllerAndTag) {
     const auto* trigger = zone->GetComponent<engine::BoxCollider>();
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(trigger->isTrigger());
-    // Wider and longer than the car, but only a lane's width to each side.
+    // Wider and longer than the car, but at most a lane's width (3.5) to each side.
     const engine::Vec3 carSize = car->GetComponent<engine::BoxCollider>()->size();
     EXPECT_GT(trigger->size().x, carSize.x + 2.0f);
-    EXPECT_LT(trigger->size().x, carSize.x + 6.0f);
+    EXPECT_LE(trigger->size().x, carSize.x + 7.0f);
     EXPECT_GT(trigger->size().z, carSize.z + 2.0f);
   }
   for (GameObject* car : traffic) {
