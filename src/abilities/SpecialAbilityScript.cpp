@@ -8,7 +8,6 @@
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "services/SoundManager.h"
 
 void SpecialAbilityScript::DescribeFields(engine::FieldTable& fields) {
@@ -16,13 +15,6 @@ void SpecialAbilityScript::DescribeFields(engine::FieldTable& fields) {
   fields.Add("particlesTemplate", &SpecialAbilityScript::particlesTemplate);
   fields.Add("pickupSoundClip", &SpecialAbilityScript::pickupSoundClip);
 }
-
-namespace {
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
-}  // namespace
 
 void SpecialAbilityScript::Update() {
   engine::Vec3 position = transform().position();
@@ -32,7 +24,7 @@ void SpecialAbilityScript::Update() {
 }
 
 void SpecialAbilityScript::OnTriggerEnter(engine::Collider& other) {
-  if (m_Taken || !Owner(other).CompareTag(Tags::PLAYER_TAG)) return;
+  if (m_Taken || !other.owner().CompareTag(Tags::PLAYER_TAG)) return;
   m_Taken = true;
   onSpecialPickedUp.Raise(specialAbilityItem);
   if (SoundManager* sound = SoundManager::instance) sound->PlayShot(pickupSoundClip);

@@ -83,7 +83,7 @@ void WireUpdatePopup(GameObject& canvas) {
 }
 }  // namespace
 
-CanvasScreens BuildCanvas(GameController& /*game*/) {
+CanvasScreens BuildCanvas(GameController& game) {
   GameObject* canvas = InstantiatePrefab("UI/Canvas", "Canvas");
   WireMainMenu(*canvas);
   WirePauseButton(*canvas);
@@ -97,6 +97,10 @@ CanvasScreens BuildCanvas(GameController& /*game*/) {
   screens.gamePlay = &WiredObject(*canvas, "GamePlayUI");
   screens.updatePopup = &WiredObject(*canvas, "UpdatePopup");
   screens.profileBar = &WiredObject(*canvas, "ProfileBar/Bar");
+  game.MainMenuUI = screens.mainMenu;
+  game.GamePlayUI = screens.gamePlay;
+  game.m_UpdatePopup = screens.updatePopup;
+  game.ObjectsToHideInGameButShowInMenu = {screens.profileBar};
   return screens;
 }
 

@@ -16,7 +16,7 @@ struct CanvasScreens {
 
 // The widget tree under "Canvas", a copy of the prefab UI/Canvas (assets/Prefabs/UI: one prefab
 // per screen or window), with the button actions that data cannot say wired in code. The play
-// button starts a round.
+// button starts a round. The game controller is handed the screens it switches.
 CanvasScreens BuildCanvas(GameController& game);
 
 }  // namespace content

@@ -21,10 +21,6 @@ constexpr const char* kTimerReadout = "Course/TimerReadout";
 void BuildCourseCanvas() {
   auto* game = engine::FindObjectOfType<GameController>(true);
   const CanvasScreens screens = BuildCanvas(*game);
-  game->MainMenuUI = screens.mainMenu;
-  game->GamePlayUI = screens.gamePlay;
-  game->m_UpdatePopup = screens.updatePopup;
-  game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
   engine::Instantiate(*engine::Prefabs::Load(kTimerReadout), screens.gamePlay);
   // The course ends on its clock, not with an arrest.
   if (engine::GameObject* title = screens.gamePlay->parent()->FindChild("GameOverPanel/Body/Title"))

@@ -45,11 +45,7 @@ void BuildTestMainScene() {
       {"Canvas",
        [] {
          auto* game = engine::FindObjectOfType<GameController>(true);
-         const CanvasScreens screens = BuildCanvas(*game);
-         game->MainMenuUI = screens.mainMenu;
-         game->GamePlayUI = screens.gamePlay;
-         game->m_UpdatePopup = screens.updatePopup;
-         game->ObjectsToHideInGameButShowInMenu = {screens.profileBar};
+         BuildCanvas(*game);
          game->gameObject().SetActive(true);
        }},
   };

@@ -6,13 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace {
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
 float Now() { return static_cast<float>(engine::Time::time); }
 }  // namespace
 
@@ -36,7 +31,7 @@ void ConeScript::SetLight(bool on) {
 }
 
 void ConeScript::OnTriggerEnter(engine::Collider& other) {
-  if (!Owner(other).CompareTag(CarTag)) return;
+  if (!other.owner().CompareTag(CarTag)) return;
   SetLight(true);
   startTime = time = Now();
   m_CalcScore = true;
@@ -50,7 +45,7 @@ void ConeScript::Update() {
 
 void ConeScript::OnTriggerExit(engine::Collider& other) {
   m_CalcScore = false;
-  StartRoutine(AfterLeaving(Owner(other).CompareTag(CarTag)));
+  StartRoutine(AfterLeaving(other.owner().CompareTag(CarTag)));
 }
 
 engine::Routine ConeScript::AfterLeaving(bool wasCar) {

@@ -4,14 +4,6 @@
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-
-namespace {
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
-}  // namespace
 
 void Obstacle::DescribeFields(engine::FieldTable& fields) {
   fields.Add("PlayerTag", &Obstacle::PlayerTag);
@@ -21,7 +13,7 @@ void Obstacle::DescribeFields(engine::FieldTable& fields) {
 }
 
 void Obstacle::OnTriggerEnter(engine::Collider& other) {
-  if (obstacleState != ObstacleState::IsIdle || !Owner(other).CompareTag(PlayerTag)) return;
+  if (obstacleState != ObstacleState::IsIdle || !other.owner().CompareTag(PlayerTag)) return;
   obstacleState = ObstacleState::IsOngoing;
   if (const engine::GameObject* effect = specialEffect.Get())
     engine::Instantiate(*effect, transform().position(), transform().rotation(), &gameObject());

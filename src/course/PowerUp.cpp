@@ -6,14 +6,6 @@
 #include "platform/core/Time.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
-
-namespace {
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
-}  // namespace
 
 void PowerUp::DescribeFields(engine::FieldTable& fields) {
   fields.Add("PlayerTag", &PowerUp::PlayerTag);
@@ -27,7 +19,7 @@ void PowerUp::DescribeFields(engine::FieldTable& fields) {
 }
 
 void PowerUp::OnTriggerEnter(engine::Collider& other) {
-  engine::GameObject& toucher = Owner(other);
+  engine::GameObject& toucher = other.owner();
   if (!toucher.CompareTag(PlayerTag)) return;
   onPowerUpDespawn.Raise(&gameObject());
   Collect(&toucher);

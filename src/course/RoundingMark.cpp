@@ -6,13 +6,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace {
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
 float Now() { return static_cast<float>(engine::Time::time); }
 }  // namespace
 
@@ -22,7 +17,7 @@ void RoundingMark::DescribeFields(engine::FieldTable& fields) {
 }
 
 void RoundingMark::OnTriggerEnter(engine::Collider& other) {
-  if (!Owner(other).CompareTag(CarTag)) return;
+  if (!other.owner().CompareTag(CarTag)) return;
   m_CarInside = true;
   startTime = time = Now();
 }
@@ -34,7 +29,7 @@ void RoundingMark::Update() {
 }
 
 void RoundingMark::OnTriggerExit(engine::Collider& other) {
-  if (!Owner(other).CompareTag(CarTag)) return;
+  if (!other.owner().CompareTag(CarTag)) return;
   m_CarInside = false;
   startTime = time = 0.0f;
 }

@@ -15,10 +15,6 @@
 namespace {
 constexpr const char* kSpawnerTag = "Spawner";
 
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
 }  // namespace
 
 void RunThrough::DescribeFields(engine::FieldTable& fields) {
@@ -56,7 +52,7 @@ void RunThrough::Tint(size_t count, engine::Color color) {
 }
 
 void RunThrough::OnTriggerEnter(engine::Collider& other) {
-  engine::GameObject& car = Owner(other);
+  engine::GameObject& car = other.owner();
   if (!IsCar(car)) return;
   if (!m_Rgb) FindCar(&car);
   const engine::Rigidbody* body = m_Rgb.Get();

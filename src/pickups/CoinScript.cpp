@@ -25,13 +25,6 @@ void CoinScript::DescribeFields(engine::FieldTable& fields) {
   fields.Add("landingIndicatorHeight", &CoinScript::landingIndicatorHeight);
 }
 
-namespace {
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
-}  // namespace
-
 void CoinScript::OnEnable() {
   Listen(RoundEvents::restartRound, &CoinScript::Delete);
   Listen(RoundEvents::onMainMenu, &CoinScript::Delete);
@@ -79,7 +72,7 @@ void CoinScript::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void CoinScript::OnTriggerEnter(engine::Collider& other) {
-  if (m_Taken || !Owner(other).CompareTag(Tags::PLAYER_TAG)) return;
+  if (m_Taken || !other.owner().CompareTag(Tags::PLAYER_TAG)) return;
   m_Taken = true;  // a car touching with two colliders takes the coin once
   if (SoundManager* sound = SoundManager::instance) sound->PlayShot(pickUpSound);
   onPickup.Raise(m_Worth, IsPremium);

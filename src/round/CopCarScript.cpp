@@ -11,7 +11,6 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/Rigidbody.h"
 #include "round/CameraControl.h"
 
 void CopCarScript::DescribeFields(engine::FieldTable& fields) {
@@ -26,10 +25,6 @@ void CopCarScript::DescribeFields(engine::FieldTable& fields) {
 
 namespace {
 // The object a collider stands for: its body's object when it is part of a body.
-engine::GameObject& Owner(engine::Collider& collider) {
-  if (engine::Rigidbody* body = collider.attachedRigidbody()) return body->gameObject();
-  return collider.gameObject();
-}
 }  // namespace
 
 // Every instance, copies included, draws its own generator from the global one.
@@ -62,7 +57,7 @@ void CopCarScript::Update() {
 
 void CopCarScript::OnTriggerExit(engine::Collider& other) {
   if (playerNearMissed) return;
-  if (!Owner(other).CompareTag(Tags::PLAYER_TAG)) return;
+  if (!other.owner().CompareTag(Tags::PLAYER_TAG)) return;
   playerNearMissed = true;
   if (!m_IsDead) onPlayerNearMiss.Raise();
 }
@@ -86,7 +81,7 @@ void CopCarScript::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void CopCarScript::OnTriggerEnter(engine::Collider& other) {
-  const engine::GameObject& object = Owner(other);
+  const engine::GameObject& object = other.owner();
   if (object.CompareTag(Tags::OIL_TAG)) {
     if (m_Controller) m_Controller->SetEnabled(false);
     if (m_Movement) m_Movement->SetFrictionForTime(0.2f, 2.0f);

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -95,6 +96,10 @@ void Collider::SetPrivateMaterial(bool isPrivate) {
 
 void Collider::UpdateEffectiveMaterial() {
   m_effectiveMaterial = m_material ? m_material.get() : &PhysicMaterial::Default();
+}
+
+GameObject& Collider::owner() const {
+  return m_attachedBody ? m_attachedBody->gameObject() : gameObject();
 }
 
 }  // namespace engine

@@ -57,6 +57,8 @@ class Collider : public Component, public TransformObserver {
 
   // The body this collider belongs to or follows; null for a static collider.
   Rigidbody* attachedRigidbody() const { return m_attachedBody; }
+  // What a contact with this collider touches: its body's object, else its own.
+  GameObject& owner() const;
   // Stable order of colliders, used to sort contact pairs.
   uint32_t physicsId() const { return m_id; }
 
