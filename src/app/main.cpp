@@ -57,7 +57,6 @@ int RunHeadless(const app::CommandLine& cl) {
 }
 
 #ifdef SIRENS_HAS_DESKTOP
-constexpr float kIntroSeconds = 3.0f;
 
 // The first pressable button of that name (the menu's "PlayButton" once the menu is up).
 engine::Button* FindButton(const engine::Engine& engine, const std::string& name) {
@@ -100,7 +99,7 @@ int RunWindowed(const app::CommandLine& cl) {
   debug::RegisterDemoScene(cl.demoCops.value_or(8));
   // Screenshots skip the intro: their game times count from a quick boot.
   const bool intro = cl.intro && cl.screenshots.empty();
-  content::RegisterBootScene(intro ? kIntroSeconds : 0.0f);
+  content::RegisterBootScene(intro);
   engine.LoadSceneImmediately(cl.demoCops ? "Scenes/Demo" : content::kBootScene);
 
   // Screenshots and measurements press play as soon as the menu offers it.

@@ -1,23 +1,19 @@
 #include "content/BootScene.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "content/ContentHelpers.h"
-#include "data/DataManager.h"
-#include "flow/DontDestroyObjectOnLoad.h"
-#include "flow/SceneController.h"
-#include "flow/SocialSdkInitializer.h"
 #include "flow/TermsOfServicePopup.h"
-#include "flow/VideoScript.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Prefabs.h"
 #include "platform/device/VideoPlayer.h"
-#include "platform/gfx/Camera.h"
 
 namespace content {
 
 namespace {
 
-using engine::Color;
 using engine::GameObject;
 
 // The gate and its popup on a canvas of their own, kept until the player accepts.
@@ -30,32 +26,19 @@ void BuildTermsGate() {
   ClickOf(*gate, body + "PrivacyButton").Add(&links, &TermsOfServicePopup::ShowPrivacyPolicy);
 }
 
-void BuildBootScene(float introSeconds) {
-  GameObject* camera = GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->AddComponent<engine::Camera>()->backgroundColor = Color::Hex(0x0b0f1e);
-
-  GameObject::Create("DataManager")->AddComponent<DataManager>();
-  GameObject::Create("SceneController")->AddComponent<SceneController>();
-
-  GameObject* intro = GameObject::Create("IntroVideo");
-  auto* player = intro->AddComponent<engine::VideoPlayer>();
-  player->length = introSeconds;
-  intro->AddComponent<VideoScript>();
-
-  GameObject* social = GameObject::Create("SocialSdk");
-  social->AddComponent<DontDestroyObjectOnLoad>();
-  social->AddComponent<SocialSdkInitializer>();
-
-  BuildTermsGate();
-  // While the start-up waits for the game's server, the time it still waits, over the intro.
-  InstantiatePrefab("UI/BootStatus", "BootStatus");
+void BuildBootScene(bool playIntro) {
+  const nlohmann::json scene = engine::Assets::ReadJson(kBootScene);
+  engine::Prefabs::BuildScene(scene.at("objects"), engine::Assets::FileOf(kBootScene).string(),
+                              {{"TermsOfService", BuildTermsGate}});
+  // Its length is read when it plays, from the first frame on.
+  GameObject* intro = engine::Engine::Current().Find("IntroVideo");
+  if (!playIntro && intro) Wired<engine::VideoPlayer>(*intro, "").length = 0.0f;
 }
 
 }  // namespace
 
-void RegisterBootScene(float introSeconds) {
-  engine::Engine::RegisterScene(kBootScene, [introSeconds] { BuildBootScene(introSeconds); });
+void RegisterBootScene(bool playIntro) {
+  engine::Engine::RegisterScene(kBootScene, [playIntro] { BuildBootScene(playIntro); });
 }
 
 }  // namespace content

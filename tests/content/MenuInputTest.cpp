@@ -37,7 +37,7 @@ class MenuInputTest : public EngineTest {
     Input::state().screenWidth = 1280;
     Input::state().screenHeight = 720;
     content::RegisterScenes();
-    content::RegisterBootScene(0.0f);
+    content::RegisterBootScene(false);
     engine().LoadSceneImmediately(content::kBootScene);
     // The save data loads on the data folder's thread: frames of no length until it is in.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -83,7 +83,7 @@ class ScreensTest : public EngineTest {
   // The game from its boot scene, as a player starts it, in the opened window.
   void Boot() {
     content::RegisterScenes();
-    content::RegisterBootScene(0.0f);
+    content::RegisterBootScene(false);
     engine().LoadSceneImmediately(content::kBootScene);
   }
 };
