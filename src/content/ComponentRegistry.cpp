@@ -6,6 +6,7 @@
 #include "abilities/SpecialAbilityInventory.h"
 #include "abilities/SpecialAbilityScript.h"
 #include "abilities/SpecialAbilityUI.h"
+#include "abilities/SpecialButton.h"
 #include "abilities/turret/Projectile.h"
 #include "abilities/turret/RoofSpawnPointScript.h"
 #include "abilities/turret/TurretScript.h"
@@ -156,6 +157,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<SpecialAbilityInventory>("SpecialAbilityInventory");
   ComponentTypes::Register<SpecialAbilityScript>("SpecialAbilityScript");
   ComponentTypes::Register<SpecialAbilityUI>("SpecialAbilityUI");
+  ComponentTypes::Register<SpecialButton>("SpecialButton");
   ComponentTypes::Register<AICarController>("AICarController");
   ComponentTypes::Register<BoostEffect>("BoostEffect");
   ComponentTypes::Register<BoostUI>("BoostUI");

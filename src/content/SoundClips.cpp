@@ -135,12 +135,18 @@ const SoundClips& SoundClips::Get() {
     c.crash = Burst("Crash", 0.5f, 9.0f, 90.0f);
     c.explosion = Burst("Explosion", 1.2f, 3.5f, 45.0f);
     c.menuMusic = Synth("MenuMusic", 8.0f, MenuMusic);
+    c.uiPress = Synth("UiPress", 0.06f, [](float t) {
+      return 0.35f * std::exp(-t * 60.0f) * std::sin(kTau * 1400.0f * t);
+    });
+    c.uiRollover = Synth("UiRollover", 0.03f, [](float t) {
+      return 0.15f * std::exp(-t * 120.0f) * std::sin(kTau * 2600.0f * t);
+    });
     AddAbilitySounds(c);
     // Prefabs and ability definitions name clips by these names.
     for (const engine::AudioClipPtr& clip :
-         {c.engineLoop, c.siren, c.coin, c.gem, c.crash, c.explosion, c.menuMusic, c.boost,
-          c.shield, c.invisible, c.slowMo, c.bombDrop, c.oilSpill, c.spikes, c.turret,
-          c.turretShot})
+         {c.engineLoop, c.siren, c.coin, c.gem, c.crash, c.explosion, c.menuMusic, c.uiPress,
+          c.uiRollover, c.boost, c.shield, c.invisible, c.slowMo, c.bombDrop, c.oilSpill, c.spikes,
+          c.turret, c.turretShot})
       engine::NamedAssets<engine::AudioClip>::Add(clip->name,
                                                   std::const_pointer_cast<engine::AudioClip>(clip));
     return c;

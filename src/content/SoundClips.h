@@ -13,6 +13,8 @@ struct SoundClips {
   engine::AudioClipPtr crash;
   engine::AudioClipPtr explosion;
   engine::AudioClipPtr menuMusic;
+  engine::AudioClipPtr uiPress;     // a slot of the ability bar pressed
+  engine::AudioClipPtr uiRollover;  // the pointer over a slot
   // One per ability, played as it fires, and the roof turret's shot.
   engine::AudioClipPtr boost;
   engine::AudioClipPtr shield;

@@ -11,6 +11,7 @@
 #include "abilities/SpecialAbilityScript.h"
 #include "base/RoundEvents.h"
 #include "content/ComponentRegistry.h"
+#include "content/SoundClips.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefabs.h"
@@ -38,6 +39,7 @@ class SpecialAbilityUITest : public EngineTest {
     EngineTest::SetUp();
     engine::Assets::Clear();
     content::RegisterComponentTypes();
+    content::SoundClips::Get();  // the slots name their sounds
     engine().SetInputSource(&keys);
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();

@@ -11,6 +11,10 @@ class Button : public ComponentOf<Button> {
   static void DescribeFields(engine::FieldTable& fields);
   bool interactable = true;
   ActionList<> onClick;
+  // The pointer came over the button, left it, and was released after pressing it.
+  ActionList<> onPointerEnter;
+  ActionList<> onPointerExit;
+  ActionList<> onPointerUp;
 
   // Runs the click actions when the button can be pressed: interactable, enabled, its object
   // active and no CanvasGroup above blocking it. Returns whether it ran them.

@@ -150,6 +150,7 @@ const UiInput::Target* UiInput::Find(const GameObject* object) const {
 bool UiInput::PointerDown(Vec2 pixel) {
   m_pointer = pixel;
   m_focusVisible = false;
+  UpdateHover();
   const Target* t = TopmostAt(pixel);
   if (!t) return false;
   m_pressed = t->pressable && t->kind != Kind::Panel ? t->object.Get() : nullptr;
@@ -159,17 +160,38 @@ bool UiInput::PointerDown(Vec2 pixel) {
 
 void UiInput::PointerMove(Vec2 pixel) {
   m_pointer = pixel;
+  UpdateHover();
   if (const Target* t = Find(m_pressed.Get()); t && t->kind == Kind::Slider) DragSlider(*t, pixel);
 }
 
 void UiInput::PointerUp(Vec2 pixel) {
   m_pointer = pixel;
+  UpdateHover();
   const Target* pressed = Find(m_pressed.Get());
   m_pressed = nullptr;
+  if (pressed && pressed->kind == Kind::Button)
+    Queue([button = Ref<Button>(pressed->object->GetComponent<Button>())] {
+      if (button) button->onPointerUp.Invoke();
+    });
   // A click is a press and a release on the same control, nothing drawn over it.
   const Target* under = TopmostAt(pixel);
   if (!pressed || pressed != under || pressed->kind == Kind::Slider) return;
   Activate(*pressed);
+}
+
+void UiInput::UpdateHover() {
+  GameObject* now = hovered();
+  if (now == m_hovered.Get()) return;
+  auto tell = [this](GameObject* object, ActionList<> Button::*event) {
+    Button* button = object ? object->GetComponent<Button>() : nullptr;
+    if (!button) return;
+    Queue([ref = Ref<Button>(button), event] {
+      if (ref) (ref.Get()->*event).Invoke();
+    });
+  };
+  tell(m_hovered.Get(), &Button::onPointerExit);
+  tell(now, &Button::onPointerEnter);
+  m_hovered = now;
 }
 
 GameObject* UiInput::hovered() const {

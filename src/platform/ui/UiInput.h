@@ -72,6 +72,8 @@ class UiInput {
   // The focus, moved to the scope's first control when it is missing or beneath a modal.
   const Target* EnsureFocus();
   void Activate(const Target& target);
+  // Tells the buttons that the pointer left one and came over another.
+  void UpdateHover();
   void DragSlider(const Target& target, Vec2 pixel);
   void Queue(std::function<void()> action) { m_pending.push_back(std::move(action)); }
 
@@ -79,6 +81,7 @@ class UiInput {
   std::vector<const GameObject*> m_canvases;  // kept to spare an allocation per frame
   std::vector<std::function<void()>> m_pending;
   Ref<GameObject> m_pressed;
+  Ref<GameObject> m_hovered;
   Ref<GameObject> m_focus;
   // Focused controls that a panel opened over, latest last.
   static constexpr size_t kFocusHistory = 8;

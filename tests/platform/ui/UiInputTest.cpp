@@ -170,3 +170,22 @@ TEST_F(UiInputTest, SlidersFollowTheDragAndStepWithTheArrows) {
   ui.RunPending();
   EXPECT_NEAR(slider->value(), 0.45f, 1e-4f);
 }
+
+TEST_F(UiInputTest, ButtonsHearThePointerComeOverLeaveAndLiftAfterPressing) {
+  dialog->SetActive(false);
+  std::string heard;
+  for (auto [button, name] : {std::pair{play, "play"}, std::pair{quit, "quit"}}) {
+    button->onPointerEnter.Add([&heard, name = std::string(name)] { heard += name + " in,"; });
+    button->onPointerExit.Add([&heard, name = std::string(name)] { heard += name + " out,"; });
+    button->onPointerUp.Add([&heard, name = std::string(name)] { heard += name + " up,"; });
+  }
+  Layout();
+  ui.PointerMove({640, 400});
+  ui.PointerMove({640, 405});  // still over PLAY: nothing new
+  ui.PointerMove({640, 300});
+  ui.PointerDown({640, 300});
+  ui.PointerUp({640, 300});
+  ui.PointerMove({20, 20});
+  ui.RunPending();
+  EXPECT_EQ(heard, "play in,play out,quit in,quit up,quit out,");
+}
