@@ -68,13 +68,14 @@ TEST_F(PhysicsTest, RestingBoxFallsWhenItsGroundGoesOrMoves) {
   };
   for (const Case& c : cases) {
     engine::GameObject* ground = Ground();
+    const engine::Ref<engine::GameObject> stillThere = ground;
     engine::Rigidbody* box = Box("Box", {0, 0.5f, 0});
     Steps(200);
     ASSERT_TRUE(box->IsSleeping()) << c.name;
     c.takeAway(*ground);
     Steps(30);
     EXPECT_LT(box->transform().position().y, -0.5f) << c.name;
-    engine::Destroy(ground);
+    if (stillThere) engine::Destroy(stillThere.Get());  // the "removed" case took it already
     engine::Destroy(&box->gameObject());
     Steps(1);
   }
