@@ -31,6 +31,7 @@ TEST(HeadlessRunner, TheSameSeedPlaysTheSameRound) {
     SCOPED_TRACE(mode == app::Mode::Course ? "course" : "chase");
     auto play = [mode](uint64_t seed) {
       app::HeadlessRunner runner(seed, "simple", -1, true, mode);
+      runner.SetRoundTimeLimit(90.0);  // long enough for every kind of event, short under TSan
       const app::RoundResult first = runner.PlayRound();
       const app::RoundResult second = runner.PlayRound();
       return std::make_tuple(app::FormatRound(first), app::FormatRound(second), runner.StateHash());
