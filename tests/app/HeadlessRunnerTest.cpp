@@ -215,6 +215,7 @@ TEST(HeadlessRunner, ANewRoundStartedBeforeTheWreckGoesIsFollowedAndChased) {
 TEST(HeadlessRunner, NoRoundIsLostInItsFirstStep) {
   engine::LogCapture quiet;
   app::HeadlessRunner runner(9, "simple", -1);
+  runner.SetRoundTimeLimit(20.0);  // only a round's start matters here
   for (int i = 0; i < 48; ++i) {
     const app::RoundResult round = runner.PlayRound();
     EXPECT_GT(round.seconds, 1.0) << app::FormatRound(round);
