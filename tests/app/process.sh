@@ -69,8 +69,9 @@ rm -rf "$HOME" && mkdir -p "$HOME"
 home_is_empty || fail "a headless run wrote into the home: $(find "$HOME")"
 tmp_is_empty || fail "a headless run left its temporary profile: $(ls "$TMPDIR")"
 
-# --- Ctrl-C in headless rounds: the summary of the rounds played, and no folder left ---
-"$sirens" --headless --rounds 100000 --seed 4 >"$work/rounds.txt" 2>/dev/null &
+# --- Ctrl-C in headless rounds (the idle bot's are short): the summary of the rounds played,
+# and no folder left ---
+"$sirens" --headless --rounds 100000 --seed 4 --bot idle >"$work/rounds.txt" 2>/dev/null &
 pid=$!
 for _ in $(seq 100); do
   [ "$(grep -c '^round=' "$work/rounds.txt")" -ge 2 ] && break
