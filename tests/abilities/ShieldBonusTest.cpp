@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/HeadlessRunner.h"
@@ -28,7 +29,7 @@ class ShieldBonusTest : public ::testing::Test {
     round = runner.engine().FindObjectOfType<RoundManager>();
   }
   void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) runner.Frame();
+    for (long i = 0; i < std::lround(s * 60.0); ++i) runner.Frame();
   }
   void NearMisses(int n) {
     for (int i = 0; i < n; ++i) CopCarScript::onPlayerNearMiss.Raise();

@@ -32,7 +32,7 @@ class SpecialButtonTest : public EngineTest {
   }
   // The clip the button plays now, or "" when it plays nothing.
   std::string Played() {
-    const std::string name = source->mainPlaying() ? source->clip->name : "";
+    std::string name = source->mainPlaying() ? source->clip->name : "";
     source->Stop();
     return name;
   }

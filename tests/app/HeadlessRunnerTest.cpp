@@ -85,6 +85,7 @@ TEST(HeadlessRunner, TheSimpleBotOutlastsTheIdleOneAndScoresNearMisses) {
     app::HeadlessRunner runner(2, bot, -1);
     runner.SetRoundTimeLimit(120.0);
     std::vector<app::RoundResult> rounds;
+    rounds.reserve(3);
     for (int i = 0; i < 3; ++i) rounds.push_back(runner.PlayRound());
     return rounds;
   };

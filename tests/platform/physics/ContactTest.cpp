@@ -178,6 +178,7 @@ TEST_F(TriggerTest, TriggersStayInTheWorldWhenTheirBodyAndTheirNeighboursGo) {
   engine::GameObject* kept = Zone({0, 5, 0}, carrierObject);
   auto* keptLog = kept->AddComponent<ContactRecorder>();
   std::vector<engine::GameObject*> going;
+  going.reserve(5);
   for (int i = 0; i < 5; ++i) going.push_back(Zone({4.0f * float(i + 1), 5, -20}));
   auto* lastLog = Zone({0, 5, 20})->AddComponent<ContactRecorder>();
   Steps(2);
