@@ -157,8 +157,8 @@ void Launch(const DrivenCar& car) {
 }
 
 Trace DriveAlone(engine::Engine& engine, const engine::GameObject& template_, Manoeuvre manoeuvre,
-                 const Vec3& start) {
-  const DrivenCar car = Spawn(template_, start, 0.0f);
+                 const Vec3& start, float heading) {
+  const DrivenCar car = Spawn(template_, start, heading);
   Recorder recorder(engine, car);
   switch (manoeuvre) {
     case Manoeuvre::FullThrottle:
@@ -203,11 +203,12 @@ Trace DriveAlone(engine::Engine& engine, const engine::GameObject& template_, Ma
 }
 
 Trace DriveRam(engine::Engine& engine, const engine::GameObject& template_,
-               const engine::GameObject& rammerTemplate, const Vec3& start) {
-  const DrivenCar car = Spawn(template_, start, 0.0f);
+               const engine::GameObject& rammerTemplate, const Vec3& start, float heading) {
+  const DrivenCar car = Spawn(template_, start, heading);
   car.driver->Controllable = false;
-  const DrivenCar rammer =
-      Spawn(rammerTemplate, start + Vec3(-kRamRunUp, 0.0f, kRamAimAhead), 90.0f);
+  const DrivenCar rammer = Spawn(
+      rammerTemplate, start + engine::Euler(0, heading, 0) * Vec3(-kRamRunUp, 0, kRamAimAhead),
+      heading + 90.0f);
   Recorder recorder(engine, car);
   // The rammer drives until the hit and coasts after it.
   recorder.Run(kRamTime, [&] {
@@ -239,6 +240,22 @@ std::vector<float> Over(const Trace& trace, float from, float to,
 }
 
 float Horizontal(const Sample& a, const Sample& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Heading relative to the one the drive started with.
+float HeadingOf(const Trace& trace, const Sample& s) {
+  return engine::WrapAngle(s.heading - trace.front().heading);
+}
+
+// Where `s` lies from `origin`, along the starting heading (forward) and across it (to the
+// right).
+struct Along {
+  float forward, right;
+};
+Along From(const Trace& trace, const Sample& origin, const Sample& s) {
+  const float h = trace.front().heading * engine::kDegToRad;
+  const float dx = s.x - origin.x, dz = s.z - origin.z;
+  return {dx * std::sin(h) + dz * std::cos(h), dx * std::cos(h) - dz * std::sin(h)};
+}
 
 // Heading change from one time to another, counted through full turns.
 float Turned(const Trace& trace, float from, float to) {
@@ -284,7 +301,7 @@ std::vector<Trait> ThrottleTraits(const Trace& t) {
   return {{"top speed (m/s)", top, kSpeed},
           {"time to 90 % of top speed (s)", reached, kTime},
           {"coasting deceleration (m/s2)", CoastingDeceleration(t), kDeceleration},
-          {"heading at the end (deg)", t.back().heading, {1.0f, 0.0f}}};
+          {"heading at the end (deg)", HeadingOf(t, t.back()), {1.0f, 0.0f}}};
 }
 
 std::vector<Trait> TurnTraits(const Trace& t) {
@@ -305,13 +322,13 @@ std::vector<Trait> SlalomTraits(const Trace& t) {
   const Sample& start = t[At(kLeadIn)];
   float peakOffset = 0.0f, peakSlip = 0.0f;
   for (size_t i = At(kLeadIn); i < t.size(); ++i) {
-    peakOffset = std::max(peakOffset, std::fabs(t[i].x - start.x));
+    peakOffset = std::max(peakOffset, std::fabs(From(t, start, t[i]).right));
     peakSlip = std::max(peakSlip, std::fabs(t[i].slip));
   }
   return {{"peak lateral offset (m)", peakOffset, kDistance},
-          {"lateral offset at the end (m)", t.back().x - start.x, kDistance},
-          {"progress (m)", t.back().z - start.z, kDistance},
-          {"heading at the end (deg)", t.back().heading, kHeading},
+          {"lateral offset at the end (m)", From(t, start, t.back()).right, kDistance},
+          {"progress (m)", From(t, start, t.back()).forward, kDistance},
+          {"heading at the end (deg)", HeadingOf(t, t.back()), kHeading},
           {"peak slip (deg)", peakSlip, kSlip}};
 }
 
@@ -334,7 +351,7 @@ std::vector<Trait> RamTraits(const Trace& t) {
   return {{"time of the hit (s)", TimeOf(hit), kTime},
           {"peak speed of the rammed car (m/s)", peak, kSpeed},
           {"rammed car's displacement (m)", Horizontal(t.front(), t.back()), kDistance},
-          {"rammed car's heading at the end (deg)", t.back().heading, kHeading}};
+          {"rammed car's heading at the end (deg)", HeadingOf(t, t.back()), kHeading}};
 }
 
 std::vector<Trait> LaunchTraits(const Trace& t) {
@@ -377,10 +394,10 @@ const std::vector<ManoeuvreInfo>& Manoeuvres() {
 }
 
 Trace Drive(engine::Engine& engine, const engine::GameObject& car, Manoeuvre manoeuvre,
-            const engine::GameObject& rammer, const Vec3& start) {
+            const engine::GameObject& rammer, const Vec3& start, float heading) {
   LayGround();
-  return manoeuvre == Manoeuvre::Ram ? DriveRam(engine, car, rammer, start)
-                                     : DriveAlone(engine, car, manoeuvre, start);
+  return manoeuvre == Manoeuvre::Ram ? DriveRam(engine, car, rammer, start, heading)
+                                     : DriveAlone(engine, car, manoeuvre, start, heading);
 }
 
 std::vector<Trait> Traits(Manoeuvre manoeuvre, const Trace& trace) {

@@ -37,10 +37,12 @@ inline constexpr float kSampleTime = 2.0f / 60.0f;
 
 // Drives a copy of `car` through the manoeuvre on a fresh ground in the current engine, frame
 // by frame at 1/60 s, steered and throttled by script in place of its own controller. It starts
-// at `start` heading +Z. In the ram, a copy of `rammer` hits the standing car from its left
-// side; the trace is the rammed car's. The engine is left with the drive's objects in it.
+// at rest at `start` with `heading` (degrees from +Z). In the ram, a copy of `rammer` hits the
+// standing car from its left side; the trace is the rammed car's. The engine is left with the
+// drive's objects in it. The traits below are relative to the start, whatever it was.
 Trace Drive(engine::Engine& engine, const engine::GameObject& car, Manoeuvre manoeuvre,
-            const engine::GameObject& rammer, const engine::Vec3& start);
+            const engine::GameObject& rammer, const engine::Vec3& start = engine::Vec3(0.0f),
+            float heading = 0.0f);
 
 // How far a trait may move from the reference: |new - reference| <= absolute + relative *
 // |reference|.

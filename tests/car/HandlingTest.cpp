@@ -130,13 +130,16 @@ TEST_P(HandlingOfEveryCar, DrivesAsRecorded) {
 INSTANTIATE_TEST_SUITE_P(Handling, HandlingOfEveryCar, ::testing::ValuesIn(CarPrefabs()),
                          [](const auto& info) { return info.param; });
 
-// A copy of a template with other driving values, and changes that must pass or fail.
+// A copy of a template with other driving values, or the same car started elsewhere, and whether
+// the comparison must flag it. Headings off the world's axes are not alike today: the ground's
+// friction acts along the two world axes, so a car going diagonally is held back harder.
 struct Change {
   std::string car;
   std::string what;
   float grip;   // factor on both tire frictions
   float power;  // factor on both engine forces
   engine::Vec3 start;
+  float heading;
   bool felt;  // a player would feel it, so the comparison must fail
 };
 
@@ -144,12 +147,13 @@ TEST_F(HandlingTest, ComparisonCatchesAChangedCarAndPassesTheSameCarElsewhere) {
   if (Writing()) GTEST_SKIP() << "writing the references";
   const engine::Vec3 origin(0.0f), elsewhere(37.5f, 0.0f, 45.0f);
   const Change changes[] = {
-      {"KorvoMamba", "grip -10 %", 0.9f, 1.0f, origin, true},
-      {"KorvoMamba", "engine force -10 %", 1.0f, 0.9f, origin, true},
-      {"PolicePatrol", "grip +10 %", 1.1f, 1.0f, origin, true},
-      {"PolicePatrol", "engine force +10 %", 1.0f, 1.1f, origin, true},
-      {"KorvoMamba", "started elsewhere on the ground", 1.0f, 1.0f, elsewhere, false},
-      {"PolicePatrol", "started elsewhere on the ground", 1.0f, 1.0f, elsewhere, false},
+      {"KorvoMamba", "grip -10 %", 0.9f, 1.0f, origin, 0.0f, true},
+      {"KorvoMamba", "engine force -10 %", 1.0f, 0.9f, origin, 0.0f, true},
+      {"PolicePatrol", "grip +10 %", 1.1f, 1.0f, origin, 0.0f, true},
+      {"PolicePatrol", "engine force +10 %", 1.0f, 1.1f, origin, 0.0f, true},
+      {"KorvoMamba", "started elsewhere on the ground", 1.0f, 1.0f, elsewhere, 0.0f, false},
+      {"PolicePatrol", "started elsewhere on the ground", 1.0f, 1.0f, elsewhere, 0.0f, false},
+      {"SolarisHalo", "started a quarter turn round", 1.0f, 1.0f, origin, 90.0f, false},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.car + ", " + change.what);
@@ -172,7 +176,7 @@ TEST_F(HandlingTest, ComparisonCatchesAChangedCarAndPassesTheSameCarElsewhere) {
       tiresProps.SlippingFriction *= change.grip;
       steeringProps = *from->steeringProperty();
       copy->GetComponent<CarMovement>()->SetProperties(engineProps, tiresProps, steeringProps);
-      return handling::Drive(engine(), *copy, m, *Template(kRammer), change.start);
+      return handling::Drive(engine(), *copy, m, *Template(kRammer), change.start, change.heading);
     });
     if (change.felt) {
       EXPECT_FALSE(differences.empty()) << "the change went unnoticed";
