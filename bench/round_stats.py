@@ -92,8 +92,9 @@ def main():
     parser.add_argument("--new", help="build folder (or program) under test")
     parser.add_argument("--seeds", default="1-5", help="seed range, e.g. 1-5")
     parser.add_argument("--rounds", type=int, default=40, help="rounds per seed")
-    parser.add_argument("--jobs", type=int, default=min(10, os.cpu_count() or 1),
-                        help="processes at once")
+    # The machine is usually shared: four at once unless told otherwise.
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
+                        help="processes at once (default 4)")
     args = parser.parse_args()
 
     builds = {"base": program(args.base)}
