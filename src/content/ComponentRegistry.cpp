@@ -117,6 +117,7 @@
 #include "services/MuteSoundUI.h"
 #include "services/PopupPanel.h"
 #include "services/PopupStage.h"
+#include "services/RoundOnlyUI.h"
 #include "services/SettingsManager.h"
 #include "services/SettingsUI.h"
 #include "services/SoundManager.h"
@@ -232,6 +233,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<MusicUI>("MusicUI");
   ComponentTypes::Register<PopupPanel>("PopupPanel");
   ComponentTypes::Register<PopupStage>("PopupStage");
+  ComponentTypes::Register<RoundOnlyUI>("RoundOnlyUI");
   ComponentTypes::Register<SettingsManager>("SettingsManager");
   ComponentTypes::Register<SettingsUI>("SettingsUI");
   ComponentTypes::Register<SoundManager>("SoundManager");
