@@ -1,6 +1,7 @@
 #include "flow/TermsOfService.h"
 
 #include "flow/TermsOfServicePopup.h"
+#include "flow/VideoScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/device/Settings.h"
@@ -17,6 +18,14 @@ void TermsOfService::SetTermsOfServiceAccepted(bool accepted) {
 
 void TermsOfService::OnEnable() {
   Listen(TermsOfServicePopup::OnAcceptedTermsOfService, &TermsOfService::OnAcceptedTermsOfService);
+  Listen(VideoScript::OnVideoFinished, &TermsOfService::OpenPopup);
+}
+
+// The intro plays first, uncovered: a tap that skips it must not answer the popup.
+bool TermsOfService::IntroPlaying() {
+  const VideoScript* intro = engine::Engine::Current().FindObjectOfType<VideoScript>();
+  const engine::VideoPlayer* player = intro ? intro->videoPlayer.Get() : nullptr;
+  return player && player->progress() < 1.0f;
 }
 
 void TermsOfService::Start() {
@@ -24,6 +33,11 @@ void TermsOfService::Start() {
     engine::Destroy(&gameObject());
     return;
   }
+  if (!IntroPlaying()) OpenPopup();
+}
+
+void TermsOfService::OpenPopup() {
+  if (TermsOfServiceAccepted()) return;
   if (BasePopupUI* popup = popupOpener.Get()) popup->Show();
 }
 

@@ -4,7 +4,7 @@
 #include "services/BasePopupUI.h"
 
 // Asks once, on the first launch, for the player's acceptance of the terms and remembers it in
-// the setting "TermsOfServiceAccepted".
+// the setting "TermsOfServiceAccepted". The popup opens once the intro has ended.
 class TermsOfService : public engine::ComponentOf<TermsOfService> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -19,5 +19,7 @@ class TermsOfService : public engine::ComponentOf<TermsOfService> {
   void OnEnable() override;
 
  private:
+  static bool IntroPlaying();
+  void OpenPopup();
   void OnAcceptedTermsOfService();
 };

@@ -122,6 +122,32 @@ TEST_F(TermsTest, FirstLaunchShowsThePopupUntilAccepted) {
   EXPECT_FALSE(gateRef);
 }
 
+// The intro plays uncovered: the popup opens when it ends, whether it plays out or a tap skips it,
+// so the tap that skips it answers nothing.
+TEST_F(TermsTest, FirstLaunchOpensThePopupOnlyOnceTheIntroHasEnded) {
+  ScriptedInput input;
+  engine().SetInputSource(&input);
+  for (const bool skipped : {false, true}) {
+    SCOPED_TRACE(skipped ? "skipped" : "played out");
+    GameObject* intro = GameObject::Create("IntroVideo");
+    auto* video = intro->AddComponent<VideoPlayer>();
+    video->length = 1.0f;
+    intro->AddComponent<VideoScript>();
+    BuildGate();
+    Frames(30);
+    EXPECT_EQ(Shown::count, 0) << "covered the intro";
+    if (skipped) input.Hold({{100, 100}});
+    Frames(skipped ? 1 : 31);
+    input.Hold({});
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_EQ(Shown::count, 1);
+    Destroy(intro);
+    Destroy(gate);
+    Frames(1);
+  }
+  engine().SetInputSource(nullptr);
+}
+
 // The popup's links name web addresses or documents shipped in the assets folder; nothing
 // else reaches the system's handler.
 TEST_F(TermsTest, PopupLinksOpenWebAddressesAndTheGamesOwnDocuments) {
