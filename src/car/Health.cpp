@@ -22,6 +22,11 @@ engine::GameObject* Health::FindCarInPlay() {
   return nullptr;
 }
 
+engine::GameObject* Health::FindPlayerCar() {
+  if (engine::GameObject* car = FindCarInPlay()) return car;
+  return engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+}
+
 void Health::OnMessage(std::string_view name, const std::any& argument) {
   if (name != "ApplyDamage") return;
   if (const int* dmg = std::any_cast<int>(&argument)) ApplyDamage(*dmg);

@@ -27,6 +27,8 @@ class Health : public engine::ComponentOf<Health> {
   static bool InPlay(const engine::GameObject* car);
   // The player's car in play (tagged "Car"), or null.
   static engine::GameObject* FindCarInPlay();
+  // The car in play, else the first object tagged "Car" (a wreck, or a car without health).
+  static engine::GameObject* FindPlayerCar();
 
   int health = 5;
   float DestroyTimerWhenDead = 3.0f;

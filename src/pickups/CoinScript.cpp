@@ -4,6 +4,7 @@
 
 #include "base/RoundEvents.h"
 #include "base/Tags.h"
+#include "car/Health.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
@@ -33,7 +34,8 @@ void CoinScript::OnEnable() {
 
 void CoinScript::Start() {
   engine::Engine& engine = engine::Engine::Current();
-  m_Car = engine.FindWithTag(Tags::PLAYER_TAG);
+  // A wreck of the last round may still be in the scene, tagged before the car in play.
+  m_Car = Health::FindPlayerCar();
   m_CameraRig = engine.Find("CameraRig");
   if (m_AddToCamera) TellCameraRig("AddTarget");
 }

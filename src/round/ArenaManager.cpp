@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "base/RoundEvents.h"
-#include "base/Tags.h"
 #include "car/CarInstantiator.h"
+#include "car/Health.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
@@ -55,7 +55,7 @@ void ArenaManager::Awake() {
     arenaBlocks[static_cast<size_t>(p)] = {p, engine::Instantiate(*original)};
     PlaceArenaBlock(arenaBlocks[static_cast<size_t>(p)], p, 1);
   }
-  PlayerReference = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+  PlayerReference = Health::FindPlayerCar();
   SetPlayerArenaBlockPosition(arenaBlocks[4].Position);
 }
 
@@ -99,12 +99,12 @@ void ArenaManager::Update() {
     // an error, and the log shows a line repeated every frame once a second.
     engine::Log::Warning("<ArenaManager2> PlayerReference is null!");
     ResetArena();
-    PlayerReference = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+    PlayerReference = Health::FindPlayerCar();
   }
   m_timeBetweenRecalculations -= engine::Time::deltaTime;
   if (m_timeBetweenRecalculations > 0) return;
   m_timeBetweenRecalculations = TimeBetweenRecalculations;
-  if (!PlayerReference) PlayerReference = engine::Engine::Current().FindWithTag(Tags::PLAYER_TAG);
+  if (!PlayerReference) PlayerReference = Health::FindPlayerCar();
   if (!PlayerReference) return;
   SetPlayerArenaBlockPosition(ClosestBlockPosition());
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/Tags.h"
+#include "car/Health.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
 #include "services/SettingsManager.h"
@@ -40,7 +41,8 @@ void ChaseSounds::Keep(engine::AudioSource& source, bool audible) {
 
 void ChaseSounds::Update() {
   const engine::Engine& engine = engine::Engine::Current();
-  const engine::GameObject* car = engine.FindWithTag(Tags::PLAYER_TAG);
+  // A wreck of the last round may still be in the scene, tagged before the car in play.
+  const engine::GameObject* car = Health::FindPlayerCar();
   const bool driving = car && car->activeInHierarchy();
   const float effects = SettingsManager::EffectsVolume();
 

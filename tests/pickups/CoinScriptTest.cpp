@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "EventProbe.h"
 #include "base/RoundEvents.h"
+#include "car/Health.h"
 #include "flow/GameController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -63,6 +64,21 @@ TEST_F(CoinScriptTest, OnlyALandedCoinNearTheCarIsPulled) {
   car->transform().SetPosition({0, 0, 1.5f});
   Frames(1);
   EXPECT_NEAR(Distance(far), 9.0f, 1e-4f);
+}
+
+// A quick replay: the last round's wreck is still in the scene, tagged before the new car.
+TEST_F(CoinScriptTest, ACoinIsPulledTowardsTheCarInPlayRatherThanAWreckTaggedFirst) {
+  car->AddComponent<Health>()->health = 0;
+  GameObject* newCar = GameObject::Create("NewCar");
+  newCar->SetTag("Car");
+  newCar->AddComponent<Health>();
+  newCar->transform().SetPosition({30, 0, 0});
+  CoinScript* coin = Coin({25, 0, 0});
+  Frames(1);
+  Land(coin);
+  Frames(2);
+  EXPECT_NEAR(glm::distance(coin->transform().position(), newCar->transform().position()), 4.0f,
+              1e-4f);
 }
 
 TEST_F(CoinScriptTest, AnUntakenCoinGoesAfterFiveSecondsAndLeavesTheCamera) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "car/Health.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -87,4 +88,17 @@ TEST_F(ArenaManagerTest, WithoutAPlayerAWarningIsLoggedAndTheGridSitsAtTheOrigin
   EXPECT_EQ(log.Count("<ArenaManager2> PlayerReference is null!"), 2u);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PlayerReference is null!"));
   ExpectFullGridAround(Vec3(0));
+}
+
+// A quick replay: the last round's wreck is still in the scene, tagged before the new car.
+TEST_F(ArenaManagerTest, ALookUpFindsTheCarInPlayRatherThanAWreckTaggedFirst) {
+  player->AddComponent<Health>()->health = 0;
+  GameObject* car = GameObject::Create("NewCar");
+  car->SetTag("Car");
+  car->AddComponent<Health>();
+  arena->PlayerReference = nullptr;
+  car->transform().SetPosition({0, 0, 60});
+  Frames(20);
+  EXPECT_EQ(arena->PlayerReference.Get(), car);
+  ExpectFullGridAround({0, 0, 100});
 }

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "EngineFixture.h"
+#include "car/Health.h"
 #include "services/ChaseSounds.h"
 
 using namespace engine;
@@ -70,4 +71,16 @@ TEST_F(ChaseSoundsTest, SirenLoudensAsThePoliceCloseIn) {
   cop->transform().SetPosition(car->transform().position() + Vec3(500, 0, 0));
   Drive(10.0f, 1);
   EXPECT_FALSE(sirenSource->isPlaying());
+}
+
+// A quick replay: the last round's wreck, tagged first, stands still; the new car drives.
+TEST_F(ChaseSoundsTest, TheEngineFollowsTheCarInPlayRatherThanAWreckTaggedFirst) {
+  car->AddComponent<Health>()->health = 0;
+  GameObject* wreck = car;
+  car = GameObject::Create("NewCar");
+  car->SetTag("Car");
+  car->AddComponent<Health>();
+  Drive(25.0f, 10);
+  EXPECT_EQ(wreck->transform().position(), Vec3(0));
+  EXPECT_GT(engineSource->pitch, sounds->idlePitch + 0.05f);
 }
