@@ -43,6 +43,7 @@
 #include "data/DataManager.h"
 #include "data/EditNicknameUI.h"
 #include "data/PlayerDataManager.h"
+#include "economy/GarageInventory.h"
 #include "flow/BlacklistVersionController.h"
 #include "flow/CourseFlow.h"
 #include "flow/DontDestroyObjectOnLoad.h"
@@ -194,6 +195,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<DataManager>("DataManager");
   ComponentTypes::Register<PlayerDataManager>("PlayerDataManager");
   ComponentTypes::Register<EditNicknameUI>("EditNicknameUI");
+  ComponentTypes::Register<GarageInventory>("GarageInventory");
   ComponentTypes::Register<BlacklistVersionController>("BlacklistVersionController");
   ComponentTypes::Register<DontDestroyObjectOnLoad>("DontDestroyObjectOnLoad");
   ComponentTypes::Register<EventManager>("EventManager");

@@ -324,6 +324,12 @@ void DataManager::UpdateGarageInventory(const std::vector<CarItem*>& carItems) {
     r.color = engine::Color::White();
     records.push_back(std::move(r));
   }
+  // A record of a car this version does not know (saved by a later one, on another device)
+  // stays: the player may own that car.
+  for (CarData& old : manager->gameData->carData)
+    if (std::none_of(carItems.begin(), carItems.end(),
+                     [&](const CarItem* car) { return car->Id == old.Id; }))
+      records.push_back(std::move(old));
   manager->gameData->carData = std::move(records);
 }
 
