@@ -80,8 +80,10 @@ class InputBindings {
 
 template <>
 struct EnumNames<InputAction> {
-  static constexpr std::array<std::string_view, 4> names{"SteerLeft", "SteerRight", "Fire",
-                                                         "Pause"};
+  static constexpr std::array<std::string_view, 14> names{
+      "SteerLeft",   "SteerRight", "Fire",     "Pause",    "AbilityPrevious",
+      "AbilityNext", "Ability1",   "Ability2", "Ability3", "Ability4",
+      "Ability5",    "Ability6",   "Ability7", "Ability8"};
 };
 template <>
 struct EnumNames<InputBindings::Device> {
