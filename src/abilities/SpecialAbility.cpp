@@ -33,6 +33,8 @@ void SpecialAbility::DescribeFields(engine::FieldTable& fields) {
   fields.Add("RoadSpikesAbilityName", &SpecialAbility::RoadSpikesAbilityName);
   fields.Add("ShieldAbilityName", &SpecialAbility::ShieldAbilityName);
   fields.Add("TurretAbilityName", &SpecialAbility::TurretAbilityName);
+  fields.Add("shieldColor", &SpecialAbility::shieldColor);
+  fields.Add("shieldGlow", &SpecialAbility::shieldGlow);
 }
 
 namespace {
@@ -208,7 +210,7 @@ void SpecialAbility::Shield() {
   m_BlinkRoutine = StartRoutine(BlinkAfter(kShieldBlinkFrom));
   m_ShieldUp = true;
   AbilityEvents::OnPlayerInvincible.Raise(true);
-  PaintRed(true);
+  ShowShieldLook(true);
 }
 
 engine::Routine SpecialAbility::ShieldDownAfter(float seconds) {
@@ -218,29 +220,32 @@ engine::Routine SpecialAbility::ShieldDownAfter(float seconds) {
   AbilityEvents::OnPlayerInvincible.Raise(false);
 }
 
-// Red and the body's own colour in turn through the last second; red for a tenth of a second
-// after the shield has dropped.
+// The shield's look and the body's own colour in turn through the last second; the shield's look
+// for a tenth of a second after the shield has dropped.
 engine::Routine SpecialAbility::BlinkAfter(float seconds) {
   co_await engine::WaitForSeconds(seconds);
   for (int i = 0; i < 2; ++i) {
-    PaintRed(false);
+    ShowShieldLook(false);
     co_await engine::WaitForSeconds(0.2f);
-    PaintRed(true);
+    ShowShieldLook(true);
     co_await engine::WaitForSeconds(0.2f);
   }
-  PaintRed(false);
+  ShowShieldLook(false);
   co_await engine::WaitForSeconds(0.2f);
-  PaintRed(true);
+  ShowShieldLook(true);
   co_await engine::WaitForSeconds(0.1f);
-  PaintRed(false);
+  ShowShieldLook(false);
   m_BlinkRoutine = {};
 }
 
-void SpecialAbility::PaintRed(bool red) {
+// The body takes the shield's colour and the glow around the car lights up: a colour alone would
+// not read on a car of about that colour.
+void SpecialAbility::ShowShieldLook(bool shown) {
+  if (engine::GameObject* glow = shieldGlow.Get()) glow->SetActive(shown);
   CarModifier* modifier = m_CarModifier.Get();
   if (!modifier) return;
-  if (red) {
-    modifier->ChangeCarBodyColor(engine::Color::Red());
+  if (shown) {
+    modifier->ChangeCarBodyColor(shieldColor);
   } else {
     modifier->ChangeCarBodyColor();
   }

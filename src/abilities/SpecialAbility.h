@@ -8,6 +8,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/gfx/Color.h"
 
 class CarModifier;
 class CarMovement;
@@ -75,6 +76,9 @@ class SpecialAbility : public engine::ComponentOf<SpecialAbility> {
   std::string RoadSpikesAbilityName = "RoadSpikesAbility";
   std::string ShieldAbilityName = "ShieldAbility";
   std::string TurretAbilityName = "TurretAbility";
+  // The shield's look: the body's colour while it is up, and a glow around the car (optional).
+  engine::Color shieldColor = engine::Color::Red();
+  engine::Ref<engine::GameObject> shieldGlow;
 
   // Seconds left before each ability can fire again; counted down in steps (below zero too).
   std::map<std::string, float, std::less<>> abilityCooldowns;
@@ -91,7 +95,7 @@ class SpecialAbility : public engine::ComponentOf<SpecialAbility> {
   engine::Routine NormalTimeAfter(float seconds);
   engine::Routine ShieldDownAfter(float seconds);
   engine::Routine BlinkAfter(float seconds);
-  void PaintRed(bool red);
+  void ShowShieldLook(bool shown);
 
   engine::Ref<CarMovement> m_CarMovement;
   engine::Ref<CarModifier> m_CarModifier;

@@ -6,8 +6,12 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
+#include "car/CarItem.h"
 #include "car/Health.h"
 #include "car/PlayerCollisionScript.h"
+#include "content/ComponentRegistry.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/MeshRenderer.h"
 #include "platform/ui/Button.h"
@@ -58,7 +62,8 @@ TEST_F(ShieldBonusTest, TheThirdNearMissRaisesAShieldForEightSecondsThenClearsTh
   ExpectShield(false, "two near misses");
   NearMisses(1);
   ExpectShield(true, "the third");
-  EXPECT_EQ(BodyColor(), engine::Color::Red());
+  EXPECT_EQ(BodyColor(), car->GetComponent<SpecialAbility>()->shieldColor);
+  EXPECT_TRUE(car->FindChild("ShieldGlow")->activeSelf());
   round->SpawnCop(30, 180);  // a police car arriving during the shield knows of it too
   Seconds(7.9);
   ExpectShield(true, "just before 8 s");
@@ -73,6 +78,7 @@ TEST_F(ShieldBonusTest, TheThirdNearMissRaisesAShieldForEightSecondsThenClearsTh
   EXPECT_EQ(runner.engine().FindObjectOfType<NearMissUI>()->m_NearMisses, 0) << "meter cleared";
   Seconds(0.1);
   EXPECT_EQ(BodyColor(), own);
+  EXPECT_FALSE(car->FindChild("ShieldGlow")->activeSelf());
 
   NearMisses(3);
   ExpectShield(true, "the meter counts again towards the next shield");
@@ -93,3 +99,29 @@ TEST_F(ShieldBonusTest, AWreckRaisesNoShield) {
 }
 
 }  // namespace
+
+// The shield must read on every car the player may drive: its colour stands apart from each
+// body's (pure red lay 0.34 from the starter car's), and a glow wider and longer than the body
+// lights up around it.
+TEST(ShieldLook, StandsApartFromEveryCarsColour) {
+  engine::Engine engine;
+  content::RegisterComponentTypes();
+  for (const CarItem* item : engine::Assets::LoadAll<CarItem>("CarProperties/Cars/")) {
+    SCOPED_TRACE(item->Id);
+    const engine::GameObject* car = item->GetCarTemplate();
+    ASSERT_NE(car, nullptr);
+    const engine::Color shield = car->GetComponent<SpecialAbility>()->shieldColor;
+    const engine::Color body =
+        car->FindChild("Body")->GetComponent<engine::MeshRenderer>()->material().color;
+    const float distance =
+        glm::length(glm::vec3(shield.r - body.r, shield.g - body.g, shield.b - body.b));
+    EXPECT_GT(distance, 0.35f);
+    const engine::GameObject* glow = car->GetComponent<SpecialAbility>()->shieldGlow.Get();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->GetComponent<engine::MeshRenderer>(), nullptr);
+    const engine::Vec3 glowSize = glow->transform().localScale();
+    const engine::Vec3 bodySize = car->FindChild("Body")->transform().localScale();
+    EXPECT_GT(glowSize.x, bodySize.x + 1.0f);
+    EXPECT_GT(glowSize.z, bodySize.z + 1.0f);
+  }
+}
