@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/RoundEvents.h"
 #include "base/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldTable.h"
@@ -14,6 +15,13 @@ void SpecialAbilityScript::DescribeFields(engine::FieldTable& fields) {
   fields.Add("specialAbilityItem", &SpecialAbilityScript::specialAbilityItem);
   fields.Add("particlesTemplate", &SpecialAbilityScript::particlesTemplate);
   fields.Add("pickupSoundClip", &SpecialAbilityScript::pickupSoundClip);
+}
+
+void SpecialAbilityScript::OnEnable() {
+  Listen(RoundEvents::startGame, &SpecialAbilityScript::SweptAway);
+  Listen(RoundEvents::restartRound, &SpecialAbilityScript::SweptAway);
+  Listen(RoundEvents::onMainMenu, &SpecialAbilityScript::SweptAway);
+  Listen(RoundEvents::onGoToGarageFromGame, &SpecialAbilityScript::SweptAway);
 }
 
 void SpecialAbilityScript::Update() {
@@ -28,6 +36,16 @@ void SpecialAbilityScript::OnTriggerEnter(engine::Collider& other) {
   m_Taken = true;
   onSpecialPickedUp.Raise(specialAbilityItem);
   if (SoundManager* sound = SoundManager::instance) sound->PlayShot(pickupSoundClip);
+  Vanish();
+}
+
+void SpecialAbilityScript::SweptAway() {
+  if (m_Taken) return;
+  m_Taken = true;
+  Vanish();
+}
+
+void SpecialAbilityScript::Vanish() {
   if (particlesTemplate)
     engine::Instantiate(*particlesTemplate, transform().position(), engine::Quat(1, 0, 0, 0));
   engine::Destroy(&gameObject());

@@ -7,7 +7,8 @@
 #include "platform/core/GameObject.h"
 
 // An ability pickup hovering over the arena: the player's car driving through it takes one of
-// its ability. It bobs between 0.5 and 1 above the ground.
+// its ability. It bobs between 0.5 and 1 above the ground. Taken or swept away with the round, it
+// leaves its particles behind.
 class SpecialAbilityScript : public engine::ComponentOf<SpecialAbilityScript> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -18,6 +19,7 @@ class SpecialAbilityScript : public engine::ComponentOf<SpecialAbilityScript> {
 
   void SetSpecialAbilityItem(SpecialAbilityItem* item) { specialAbilityItem = item; }
 
+  void OnEnable() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
@@ -26,5 +28,9 @@ class SpecialAbilityScript : public engine::ComponentOf<SpecialAbilityScript> {
   engine::AudioClipPtr pickupSoundClip;
 
  private:
+  // Cleared with the round: the round manager removes it at the same time.
+  void SweptAway();
+  void Vanish();
+
   bool m_Taken = false;  // a car touching with two colliders takes it once
 };

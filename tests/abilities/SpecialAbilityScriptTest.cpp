@@ -4,11 +4,13 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "base/RoundEvents.h"
 #include "base/Tags.h"
 #include "content/ComponentRegistry.h"
 #include "content/SoundClips.h"
 #include "platform/core/Prefabs.h"
 #include "platform/core/Time.h"
+#include "platform/gfx/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "round/ObjectSpinning.h"
@@ -52,6 +54,28 @@ TEST_F(SpecialAbilityScriptTest, ThePlayersCarTakesItOnceAndOtherCarsPassThrough
   ASSERT_EQ(taken.count(), 1);
   EXPECT_EQ(std::get<0>(taken.calls[0]), &oil);
   EXPECT_EQ(engine().FindObjectOfType<SpecialAbilityScript>(), nullptr) << "removed";
+}
+
+// Swept away with the round's objects (by the round manager, on the same events), it leaves its
+// particles as a taken one does, once.
+TEST_F(SpecialAbilityScriptTest, ClearedWithTheRoundItLeavesItsParticlesOnce) {
+  auto bursts = [this] { return engine().FindObjectsOfType<engine::ParticleSystem>().size(); };
+  engine::Destroy(pickup);
+  Frames(1);
+  EXPECT_EQ(bursts(), 0u) << "removed by other means";
+  engine::Event<>* clears[] = {&RoundEvents::startGame, &RoundEvents::restartRound,
+                               &RoundEvents::onMainMenu, &RoundEvents::onGoToGarageFromGame};
+  for (engine::Event<>* clear : clears) {
+    const size_t before = bursts();
+    const engine::Ref<engine::GameObject> cleared(engine::Instantiate(
+        *engine::Prefabs::Load("Pickups/AbilityPickup"), {5, 0.5f, 5}, engine::Quat(1, 0, 0, 0)));
+    Frames(1);
+    clear->Raise();
+    clear->Raise();
+    Frames(1);
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(bursts(), before + 1);
+  }
 }
 
 TEST_F(SpecialAbilityScriptTest, ItBobsBetweenHalfAUnitAndOneWhileSpinning) {
