@@ -1,5 +1,6 @@
 #include "round/RoundManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "abilities/SpecialAbilityScript.h"
@@ -32,6 +33,10 @@ void RoundManager::DescribeFields(engine::FieldTable& fields) {
   fields.Add("m_StartTime", &RoundManager::m_Settings, &Settings::m_StartTime);
   fields.Add("m_TimeAllowedStraightForward", &RoundManager::m_Settings,
              &Settings::m_TimeAllowedStraightForward);
+  fields.Add("m_LateGameRampInterval", &RoundManager::m_Settings,
+             &Settings::m_LateGameRampInterval);
+  fields.Add("m_LateGameMaxExtraCops", &RoundManager::m_Settings,
+             &Settings::m_LateGameMaxExtraCops);
   fields.Add("AbilityPickupTemplate", &RoundManager::m_Settings, &Settings::AbilityPickupTemplate);
   fields.Add("abilityItems", &RoundManager::m_Settings, &Settings::abilityItems);
   fields.Add("m_TimeBetweenEventualAbilitySpawn", &RoundManager::m_Settings,
@@ -90,6 +95,15 @@ float RoundManager::MinimumCopsFor(double d, float current) {
   if (d <= 0.8) return 5;
   if (d <= 1.0) return 6;
   return current;
+}
+
+int RoundManager::LateGameExtraCops(double roundTime) const {
+  const std::vector<int>& bounds = m_Settings.DifficultyIncrementTime;
+  if (bounds.empty() || m_Settings.m_LateGameRampInterval <= 0) return 0;
+  const double late = roundTime - bounds.back();
+  if (late <= 0) return 0;
+  const auto steps = static_cast<int>(late / m_Settings.m_LateGameRampInterval) + 1;
+  return std::min(steps, m_Settings.m_LateGameMaxExtraCops);
 }
 
 void RoundManager::OnEnable() {
@@ -179,8 +193,9 @@ void RoundManager::Update() {
 }
 
 void RoundManager::CopCheck() {
-  if (m_NumOfCopsActive < m_Settings.m_MaxNumberOfCopsAtTheSameTime &&
-      m_NumOfCopsActive < m_MinNumberOfCopsAtTheSameTime && m_Player) {
+  const int extra = LateGameExtraCops(m_TimeSinceRoundStart);
+  if (m_NumOfCopsActive < m_Settings.m_MaxNumberOfCopsAtTheSameTime + extra &&
+      m_NumOfCopsActive < m_MinNumberOfCopsAtTheSameTime + extra && m_Player) {
     if (engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart))
       SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
   }

@@ -30,6 +30,9 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   // The minimum police count for a wave progress d (time in the wave over the tier's length);
   // `current` when d is past 1.
   static float MinimumCopsFor(double d, float current);
+  // Police cars added to the minimum and the maximum count once the round is past the last
+  // difficulty bound: one more every m_LateGameRampInterval seconds, up to m_LateGameMaxExtraCops.
+  int LateGameExtraCops(double roundTime) const;
 
   RoundManager();
 
@@ -73,6 +76,9 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
     float m_MaxNumberOfCopsAtTheSameTime = 8.0f;
     float m_StartTime = 0.0f;
     float m_TimeAllowedStraightForward = 5.0f;
+    // The late-game ramp (0: none), so that a long round keeps getting harder.
+    float m_LateGameRampInterval = 0.0f;
+    int m_LateGameMaxExtraCops = 0;
     // The ability pickup (carrying a SpecialAbilityScript) and the abilities it may hold.
     engine::Ref<engine::GameObject> AbilityPickupTemplate;
     std::vector<SpecialAbilityItem*> abilityItems;

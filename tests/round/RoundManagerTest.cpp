@@ -93,6 +93,30 @@ TEST_F(RoundManagerTest, TheMinimumPoliceCountRampsInWaves) {
   EXPECT_EQ(minimumAtChecks, (std::vector<int>{2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 6, 2}));
 }
 
+TEST_F(RoundManagerTest, PastTheLastBoundTheLateGameRampAddsPoliceCarsUpToItsCap) {
+  RoundManager::Settings& settings = round->settings();
+  settings.m_LateGameRampInterval = 20;
+  settings.m_LateGameMaxExtraCops = 3;
+  const struct {
+    double time;
+    int extra;
+  } cases[] = {{0, 0}, {360, 0}, {360.01, 1}, {379.9, 1}, {380, 2}, {400, 3}, {5000, 3}};
+  for (const auto& c : cases) EXPECT_EQ(round->LateGameExtraCops(c.time), c.extra) << c.time;
+
+  // A short ramp of tiers: the minimum stands at 4 from the last bound (60 s) on.
+  settings.DifficultyIncrementTime = {10, 20, 30, 40, 50, 60};
+  settings.m_MaxNumberOfCopsAtTheSameTime = 5;
+  settings.m_LateGameRampInterval = 10;
+  for (const int maxExtra : {0, 3}) {
+    SCOPED_TRACE(maxExtra);
+    settings.m_LateGameMaxExtraCops = maxExtra;
+    Frames(1);
+    round->StartGame();
+    Frames(120 * 60);
+    EXPECT_EQ(Cops(), 4 + maxExtra) << "the minimum, raised by the ramp above the maximum of 5";
+  }
+}
+
 TEST_F(RoundManagerTest, QuietStartTimeThenOneSpawnPerCheckBelowTheMinimum) {
   round->settings().m_StartTime = 3;
   Frames(1);
