@@ -193,11 +193,16 @@ void RoundManager::Update() {
 }
 
 void RoundManager::CopCheck() {
+  // Late in a round a check also brings as many more cars as the ramp has added, so that the
+  // police crashing into each other cannot keep the count down.
   const int extra = LateGameExtraCops(m_TimeSinceRoundStart);
-  if (m_NumOfCopsActive < m_Settings.m_MaxNumberOfCopsAtTheSameTime + extra &&
-      m_NumOfCopsActive < m_MinNumberOfCopsAtTheSameTime + extra && m_Player) {
-    if (engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart))
-      SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
+  for (int spawned = 0; spawned <= extra && m_Player &&
+                        m_NumOfCopsActive < m_Settings.m_MaxNumberOfCopsAtTheSameTime + extra &&
+                        m_NumOfCopsActive < m_MinNumberOfCopsAtTheSameTime + extra;
+       ++spawned) {
+    engine::GameObject* cop = GetCopCar(m_TimeSinceRoundStart);
+    if (!cop) break;
+    SpawnObject(*cop, GetRandomPosition360Degrees(m_Player->transform(), 100));
   }
   const Tier tier = TierFor(m_TimeSinceRoundStart, m_Settings.DifficultyIncrementTime);
   const double d = m_TimeSinceNewCopCount / (tier.upper - tier.lower);

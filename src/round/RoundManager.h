@@ -32,6 +32,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   static float MinimumCopsFor(double d, float current);
   // Police cars added to the minimum and the maximum count once the round is past the last
   // difficulty bound: one more every m_LateGameRampInterval seconds, up to m_LateGameMaxExtraCops.
+  // A police check then spawns up to that many cars more than the one it spawns before.
   int LateGameExtraCops(double roundTime) const;
 
   RoundManager();

@@ -115,6 +115,12 @@ TEST_F(RoundManagerTest, PastTheLastBoundTheLateGameRampAddsPoliceCarsUpToItsCap
     Frames(120 * 60);
     EXPECT_EQ(Cops(), 4 + maxExtra) << "the minimum, raised by the ramp above the maximum of 5";
   }
+  // Police wrecked all at once come back faster: a check brings the ramp's cars plus one.
+  for (GameObject* cop : engine().FindGameObjectsWithTag("Cop")) engine::Destroy(cop);
+  Frames(1);
+  round->CpCarScript_OnCopDestroyed(nullptr);
+  Frames(5 * 60);
+  EXPECT_EQ(Cops(), 4);
 }
 
 TEST_F(RoundManagerTest, QuietStartTimeThenOneSpawnPerCheckBelowTheMinimum) {
