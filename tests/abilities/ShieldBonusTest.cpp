@@ -10,6 +10,7 @@
 #include "car/Health.h"
 #include "car/PlayerCollisionScript.h"
 #include "content/ComponentRegistry.h"
+#include "content/SoundClips.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -106,6 +107,7 @@ TEST_F(ShieldBonusTest, AWreckRaisesNoShield) {
 TEST(ShieldLook, StandsApartFromEveryCarsColour) {
   engine::Engine engine;
   content::RegisterComponentTypes();
+  content::SoundClips::Get();  // the turret's sounds
   for (const CarItem* item : engine::Assets::LoadAll<CarItem>("CarProperties/Cars/")) {
     SCOPED_TRACE(item->Id);
     const engine::GameObject* car = item->GetCarTemplate();

@@ -1,9 +1,11 @@
 #include "data/DataManager.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <fstream>
 #include <memory>
@@ -375,7 +377,13 @@ TEST_F(DataManagerTest, SaveStateNeverWipesRecordsBeforeTheListsLoaded) {
   DataManager::RegisterGarageCars(&garage);
   DataManager::RegisterAbilityItems(&abilities);
   DataManager::SaveState();
-  ASSERT_EQ(manager->gameData->carData.size(), 1u);
+  // The list's cars first; the records of cars the list does not hold stay as they were.
+  ASSERT_EQ(manager->gameData->carData.size(), savedCars.size());
+  const std::vector<CarData>& records = manager->gameData->carData;
+  for (const CarData& kept : savedCars) {
+    if (kept.Id == car.Id) continue;
+    EXPECT_NE(std::find(records.begin(), records.end(), kept), records.end()) << kept.Id;
+  }
   const CarData& record = manager->gameData->carData[0];
   EXPECT_EQ(record.carItemName, "Pella Hornet");
   EXPECT_EQ(record.tier, 2);
