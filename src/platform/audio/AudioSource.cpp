@@ -38,6 +38,11 @@ void AudioSource::Stop() {
   m_oneShots.clear();
 }
 
+void AudioSource::OnDisable() {
+  Stop();
+  AudioWorld::Current().Remove(*this);
+}
+
 void AudioSource::Update() { Advance(Time::unscaledDeltaTime); }
 
 void AudioSource::Advance(double seconds) {

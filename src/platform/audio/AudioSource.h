@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioWorld.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace engine {
 // Playback advances with real frame time (audio does not slow with the game's time scale) at
 // `pitch` times the normal rate, so the position is the same headless and through a speaker;
 // the desktop mixer reads it to mix.
-class AudioSource : public ComponentOf<AudioSource> {
+class AudioSource : public ComponentOf<AudioSource>, public AudioListed {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   struct Voice {
@@ -46,7 +47,8 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   void Start() override;
   void Update() override;
-  void OnDisable() override { Stop(); }
+  void OnEnable() override { AudioWorld::Current().Add(*this); }
+  void OnDisable() override;
 
  private:
   std::vector<Voice> m_oneShots;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioWorld.h"
 #include "platform/core/Log.h"
 
 namespace engine::desktop {
@@ -66,8 +68,10 @@ void AudioMixer::Sync(const Engine& engine) {
     }
     m_voices.push_back({key, clip, seconds * clip->sampleRate, volume, pitch, loop, true});
   };
-  for (const AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
-    if (!s->isActiveAndEnabled() || s->mute) continue;
+  // No audio world: nothing was ever enabled to play.
+  AudioWorld* world = engine.FindModule<AudioWorld>();
+  for (const AudioSource* s : world ? world->sources() : std::span<AudioSource* const>{}) {
+    if (s->mute) continue;
     if (s->mainPlaying())
       keep(VoiceKey(*s, s->playId() << 1), s->clip, s->time(), s->volume, s->pitch, s->loop);
     for (const AudioSource::Voice& shot : s->oneShots())
@@ -75,6 +79,11 @@ void AudioMixer::Sync(const Engine& engine) {
            s->pitch, false);
   }
   std::erase_if(m_voices, [](const Voice& v) { return !v.live; });
+}
+
+size_t AudioMixer::voiceCount() {
+  std::lock_guard lock(m_mutex);
+  return m_voices.size();
 }
 
 void AudioMixer::Callback(void* self, Uint8* stream, int bytes) {

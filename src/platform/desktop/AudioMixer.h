@@ -12,9 +12,10 @@
 namespace engine::desktop {
 
 // Mixes every playing AudioSource of the scene to the sound card through SDL. Once a frame the
-// main thread hands over what plays (clip, position, volume, pitch, loop); the audio thread
-// keeps its own playback cursors so that the sound runs smoothly between frames, starting each
-// voice where the model has it and following its volume and pitch.
+// main thread hands over what plays (clip, position, volume, pitch, loop), read from the sources
+// listed in the AudioWorld; the audio thread keeps its own playback cursors so that the sound runs
+// smoothly between frames, starting each voice where the model has it and following its volume and
+// pitch.
 class AudioMixer {
  public:
   AudioMixer() = default;
@@ -28,6 +29,8 @@ class AudioMixer {
   void Sync(const Engine& engine);
   void SetPaused(bool paused);
   bool isOpen() const { return m_device != 0; }
+  // The voices taken at the last sync.
+  size_t voiceCount();
 
  private:
   struct Voice {
