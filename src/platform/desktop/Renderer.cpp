@@ -39,7 +39,7 @@ void AttributeFloats(GLuint index, GLint count, GLsizei stride, size_t offset, b
 
 Renderer::~Renderer() {
   for (MeshBuffers& m : m_meshes) {
-    for (Batch* b : m.batches()) {
+    for (Batch* b : m.allBatches()) {
       glDeleteVertexArrays(1, &b->vao);
       glDeleteBuffers(1, &b->instanceBuffer);
     }
@@ -97,7 +97,7 @@ void Renderer::CreateMesh(MeshKind kind) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                vertices.data(), GL_STATIC_DRAW);
   mesh.vertexCount = static_cast<GLsizei>(vertices.size());
-  for (Batch* batch : mesh.batches()) CreateBatch(mesh, *batch);
+  for (Batch* batch : mesh.allBatches()) CreateBatch(mesh, *batch);
 }
 
 void Renderer::CreateBatch(MeshBuffers& mesh, Batch& batch) {
@@ -226,8 +226,7 @@ Mat4 Renderer::ShadowView(const Camera& camera, const Vec3& lightDirection, floa
 void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lightView,
                        float lightRadius) {
   for (MeshBuffers& m : m_meshes) {
-    for (Batch* b : m.batches()) b->instances.clear();
-    m.casters.clear();
+    for (Batch* b : m.allBatches()) b->instances.clear();
   }
   // Bounding spheres against the camera's box and the shadow map's box.
   const Mat4 view = camera.worldToCameraMatrix();
@@ -279,7 +278,7 @@ void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lig
     // A quad faces up from the ground: nothing lies under it to shade.
     if (!transparent && mr->castShadows && mat.shading == Shading::Lit &&
         mr->mesh != MeshKind::Quad && casts(centre, r))
-      mesh.casters.push_back(instance);
+      mesh.casters.instances.push_back(instance);
     if (mat.shading == Shading::Emissive) {
       const Vec3 scale = transform.lossyScale();
       const float size = std::max({scale.x, scale.z, 0.3f}) * 1.6f;
@@ -343,6 +342,7 @@ void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint fra
       glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, kShadowDistance * 2.0f) * lightView;
   Collect(world, camera, lightView, radius);
   SortFrontToBack();
+  UploadAll();
   if (light.shadows) DrawShadows(lightViewProjection);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
@@ -376,7 +376,7 @@ void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint fra
   glDepthMask(GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
-  DrawSprites(m_trails, 0, false);
+  DrawSprites(0, m_trails.size(), 0, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   if (light.shadows) DrawGroundShadows(viewProjection, light);
 
@@ -385,8 +385,8 @@ void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint fra
 
   m_spriteProgram.Use();
   glDisable(GL_CULL_FACE);
-  DrawSprites(m_particles, 1, false);
-  DrawSprites(m_glows, 2, true);
+  DrawSprites(m_trails.size(), m_particles.size(), 1, false);
+  DrawSprites(m_trails.size() + m_particles.size(), m_glows.size(), 2, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -409,14 +409,12 @@ void Renderer::DrawShadows(const Mat4& lightViewProjection) {
 
 void Renderer::DrawCasters() {
   for (MeshBuffers& mesh : m_meshes) {
-    if (mesh.casters.empty()) continue;
-    // Borrows the plain batch's buffer: GL keeps what earlier draws read from it.
-    Upload(mesh.plain, mesh.casters);
-    glBindVertexArray(mesh.plain.vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
-                          static_cast<GLsizei>(mesh.casters.size()));
+    const std::vector<Instance>& casters = mesh.casters.instances;
+    if (casters.empty()) continue;
+    glBindVertexArray(mesh.casters.vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(casters.size()));
     ++m_stats.drawCalls;
-    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(mesh.casters.size());
+    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(casters.size());
   }
   glBindVertexArray(0);
 }
@@ -444,14 +442,35 @@ void Renderer::DrawGroundShadows(const Mat4& viewProjection, const SceneLight& l
   glEnable(GL_CULL_FACE);
 }
 
-void Renderer::Upload(Batch& batch, const std::vector<Instance>& instances) {
-  const size_t bytes = instances.size() * sizeof(Instance);
+void Renderer::UploadAll() {
+  for (MeshBuffers& mesh : m_meshes)
+    for (Batch* batch : mesh.allBatches())
+      if (!batch->instances.empty()) Upload(*batch);
+  const size_t count = m_trails.size() + m_particles.size() + m_glows.size();
+  if (count == 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
+  if (count * sizeof(SpriteVertex) > m_spriteCapacity) {
+    m_spriteCapacity = std::max(count * sizeof(SpriteVertex), m_spriteCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteCapacity), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  size_t offset = 0;
+  for (const std::vector<SpriteVertex>* part : {&m_trails, &m_particles, &m_glows}) {
+    const size_t bytes = part->size() * sizeof(SpriteVertex);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                    part->data());
+    offset += bytes;
+  }
+}
+
+void Renderer::Upload(Batch& batch) {
+  const size_t bytes = batch.instances.size() * sizeof(Instance);
   glBindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
   if (bytes > batch.capacity) {
     batch.capacity = std::max(bytes, batch.capacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.instances.data());
 }
 
 void Renderer::DrawMeshes(bool transparent, bool shadows) {
@@ -459,7 +478,6 @@ void Renderer::DrawMeshes(bool transparent, bool shadows) {
     for (Batch* batch : mesh.batches()) {
       if ((batch == &mesh.transparent) != transparent || batch->instances.empty()) continue;
       (shadows && batch == &mesh.shadowed ? m_meshProgram : m_groundProgram).Use();
-      Upload(*batch, batch->instances);
       glBindVertexArray(batch->vao);
       glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
                             static_cast<GLsizei>(batch->instances.size()));
@@ -471,16 +489,8 @@ void Renderer::DrawMeshes(bool transparent, bool shadows) {
   glBindVertexArray(0);
 }
 
-void Renderer::DrawSprites(const std::vector<SpriteVertex>& vertices, int style, bool additive) {
-  if (vertices.empty()) return;
-  const size_t bytes = vertices.size() * sizeof(SpriteVertex);
-  glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
-  if (bytes > m_spriteCapacity) {
-    m_spriteCapacity = std::max(bytes, m_spriteCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteCapacity), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+void Renderer::DrawSprites(size_t first, size_t count, int style, bool additive) {
+  if (count == 0) return;
   if (additive) {
     glBlendFunc(GL_ONE, GL_ONE);
   } else {
@@ -488,11 +498,11 @@ void Renderer::DrawSprites(const std::vector<SpriteVertex>& vertices, int style,
   }
   m_spriteProgram.Set("uStyle", style);
   glBindVertexArray(m_spriteVao);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
   glBindVertexArray(0);
   ++m_stats.drawCalls;
-  m_stats.sprites += static_cast<int>(vertices.size() / 6);
-  m_stats.triangles += static_cast<int>(vertices.size() / 3);
+  m_stats.sprites += static_cast<int>(count / 6);
+  m_stats.triangles += static_cast<int>(count / 3);
 }
 
 void Renderer::Resize(TargetBuffers& t, int width, int height) {

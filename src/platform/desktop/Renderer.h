@@ -72,11 +72,13 @@ class Renderer {
   struct MeshBuffers {
     GLuint vertexBuffer = 0;
     GLsizei vertexCount = 0;
-    Batch shadowed;                 // opaque, looks up the shadow map
-    Batch plain;                    // opaque, drawn fully lit
-    Batch transparent;              // blended, fully lit
-    std::vector<Instance> casters;  // inside the shadow map's box
+    Batch shadowed;     // opaque, looks up the shadow map
+    Batch plain;        // opaque, drawn fully lit
+    Batch transparent;  // blended, fully lit
+    Batch casters;      // inside the shadow map's box: drawn into it and flattened on the ground
+    // What is seen by the camera.
     std::array<Batch*, 3> batches() { return {&shadowed, &plain, &transparent}; }
+    std::array<Batch*, 4> allBatches() { return {&shadowed, &plain, &transparent, &casters}; }
   };
   struct TargetBuffers {
     std::weak_ptr<RenderTexture> texture;
@@ -111,8 +113,12 @@ class Renderer {
   void DrawMeshes(bool transparent, bool shadows);
   // The shadows on the ground: every caster flattened onto it along the light.
   void DrawGroundShadows(const Mat4& viewProjection, const SceneLight& light);
-  void Upload(Batch& batch, const std::vector<Instance>& instances);
-  void DrawSprites(const std::vector<SpriteVertex>& vertices, int style, bool additive);
+  // Hands this camera's instances and sprites to the driver before the first draw: a buffer
+  // changed after a draw that reads it makes a software renderer finish that draw first.
+  void UploadAll();
+  void Upload(Batch& batch);
+  // `count` sprite vertices from `first` of the uploaded ones (trails, particles, glows).
+  void DrawSprites(size_t first, size_t count, int style, bool additive);
   void DrawIntoTexture(RenderWorld& world, const Camera& camera);
   TargetBuffers& TargetFor(const RenderTexturePtr& texture);
 
