@@ -106,6 +106,13 @@ int RoundManager::LateGameExtraCops(double roundTime) const {
   return std::min(steps, m_Settings.m_LateGameMaxExtraCops);
 }
 
+// Wrecked police cars are kept and made fresh for the next spawn instead of copied anew.
+void RoundManager::Awake() {
+  engine::Engine& engine = engine::Engine::Current();
+  for (const auto& cop : m_Settings.CopTemplates)
+    if (engine::GameObject* original = cop.Get()) engine.SetPooled(*original);
+}
+
 void RoundManager::OnEnable() {
   Listen(CopCarScript::onPlayerNearMiss, &RoundManager::CopCarScript_OnPlayerNearMiss);
   Listen(CopCarScript::onCopDestroyed, &RoundManager::CpCarScript_OnCopDestroyed);

@@ -37,6 +37,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
 
   RoundManager();
 
+  void Awake() override;
   void OnEnable() override;
   void Start() override;
   void Update() override;

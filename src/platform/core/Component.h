@@ -2,11 +2,14 @@
 
 #include <any>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Binding.h"
+#include "platform/core/ComponentStorage.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -45,6 +48,13 @@ class Component : public Object {
 
   // A field-by-field copy, for templates; ComponentOf<T> provides it.
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // The same copy built in `storage` (room for this class, from NewStorage or a component
+  // destroyed by DestroyKeepingStorage): what a copy taken from a pool is made of.
+  virtual Component* CopyAt(const ComponentStorage& storage) const = 0;
+  // Room for one component of this class.
+  virtual ComponentStorage NewStorage() const = 0;
+  // Runs this component's destructor and hands back its memory, for a later CopyAt.
+  virtual ComponentStorage DestroyKeepingStorage() = 0;
   // The fields the class declares in its DescribeFields (with its bases'); ComponentOf<T>
   // gathers them.
   virtual const FieldTable& Fields() const = 0;
@@ -130,6 +140,18 @@ class ComponentOf : public Base {
     this->CopyInto(*copy);
     return copy;
   }
+  Component* CopyAt(const ComponentStorage& storage) const override {
+    auto* copy = ::new (storage.memory) Derived();
+    this->CopyInto(*copy);
+    return copy;
+  }
+  ComponentStorage NewStorage() const override { return {Allocate(), &typeid(Derived), &Free}; }
+  ComponentStorage DestroyKeepingStorage() override {
+    Derived* self = static_cast<Derived*>(this);
+    const ComponentStorage storage{self, &typeid(Derived), &Free};
+    self->~Derived();
+    return storage;
+  }
   const FieldTable& Fields() const override {
     static const FieldTable& table = Component::TableOf(&CollectFields);
     return table;
@@ -157,6 +179,25 @@ class ComponentOf : public Base {
            (std::is_same_v<decltype(&Derived::LateUpdate), Plain> ? 0u : Component::kLateUpdate) |
            (std::is_same_v<decltype(&Derived::FixedUpdate), Plain> ? 0u : Component::kFixedUpdate) |
            (hearsContacts ? Component::kContacts : 0u);
+  }
+
+ private:
+  // As a new-expression gets and frees the memory of a Derived, so that a component built in
+  // pooled memory may still go through delete.
+  static constexpr bool kOverAligned = alignof(Derived) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  static void* Allocate() {
+    if constexpr (kOverAligned) {
+      return ::operator new(sizeof(Derived), std::align_val_t(alignof(Derived)));
+    } else {
+      return ::operator new(sizeof(Derived));
+    }
+  }
+  static void Free(void* memory) {
+    if constexpr (kOverAligned) {
+      ::operator delete(memory, sizeof(Derived), std::align_val_t(alignof(Derived)));
+    } else {
+      ::operator delete(memory, sizeof(Derived));
+    }
   }
 };
 

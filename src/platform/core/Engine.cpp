@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <typeinfo>
 
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
@@ -40,6 +41,7 @@ Engine::~Engine() {
   RemoveMarked();
   for (RunningRoutine& r : m_routines) r.handle.destroy();
   m_routines.clear();
+  m_pools.clear();
   m_templates.clear();
   // Modules last, newest first: later modules may rely on earlier ones.
   while (!m_modules.empty()) m_modules.pop_back();
@@ -310,9 +312,18 @@ GameObject* Engine::InstantiateCopy(const GameObject& original, GameObject* pare
     Log::Error("Instantiate: the parent of a copy must be a scene object");
     return nullptr;
   }
-  RefRemap remap;
-  std::vector<GameObject*> created;
-  GameObject* copy = Copy(original, parent, remap, created);
+  // The kept lists serve the outermost copy; one made while it is under way has its own.
+  RefRemap ownRemap;
+  std::vector<GameObject*> ownCreated;
+  const bool nested = m_copying;
+  RefRemap& remap = nested ? ownRemap : m_copyRemap;
+  std::vector<GameObject*>& created = nested ? ownCreated : m_copyCreated;
+  remap.Clear();
+  created.clear();
+  m_copying = true;
+  GameObject* copy = TakeFromPool(original, parent, remap, created);
+  if (!copy) copy = Copy(original, parent, remap, created);
+  if (original.m_pooled) copy->m_poolTemplate = const_cast<GameObject*>(&original);
   if (worldPose) copy->m_transform.SetPositionAndRotation(worldPose->first, worldPose->second);
   // Every component is copied before any reference is remapped or any callback runs.
   for (GameObject* o : created)
@@ -320,6 +331,7 @@ GameObject* Engine::InstantiateCopy(const GameObject& original, GameObject* pare
       c->Fields().RemapAll(*c, remap);
       Register(c.get());
     }
+  m_copying = nested;
   copy->RefreshActive(parent ? parent->m_activeInHierarchy : true);
   return copy;
 }
@@ -338,7 +350,164 @@ GameObject* Engine::InstantiateInTemplate(const GameObject& original, GameObject
 }
 
 void Engine::DestroyTemplate(GameObject* root) {
-  if (root && root->m_isTemplate && !root->m_parent) DetachObject(root);
+  if (!root || !root->m_isTemplate || root->m_parent) return;
+  DropPool(*root);
+  DetachObject(root);
+}
+
+// -------------------------------------------------------------------------------------- pools
+
+void Engine::SetPooled(GameObject& templateRoot, bool pooled) {
+  if (!templateRoot.m_isTemplate || templateRoot.m_parent) {
+    Log::Error("SetPooled: only a template root can be pooled (" + templateRoot.name() + ")");
+    return;
+  }
+  templateRoot.m_pooled = pooled;
+  if (!pooled) {
+    DropPool(templateRoot);
+  } else if (!PoolOf(templateRoot)) {
+    m_pools.push_back({&templateRoot, {}});
+  }
+}
+
+void Engine::Prewarm(const GameObject& templateRoot, size_t count) {
+  Pool* pool = PoolOf(templateRoot);
+  if (!pool) {
+    Log::Error("Prewarm: " + templateRoot.name() + " is not a pooled template");
+    return;
+  }
+  pool->kept.reserve(count);
+  while (pool->kept.size() < count) pool->kept.push_back(NewKeptTree(templateRoot));
+}
+
+size_t Engine::KeptCopies(const GameObject& templateRoot) const {
+  const Pool* pool = PoolOf(templateRoot);
+  return pool ? pool->kept.size() : 0;
+}
+
+Engine::Pool* Engine::PoolOf(const GameObject& original) {
+  for (Pool& pool : m_pools)
+    if (pool.original == &original) return &pool;
+  return nullptr;
+}
+
+const Engine::Pool* Engine::PoolOf(const GameObject& original) const {
+  for (const Pool& pool : m_pools)
+    if (pool.original == &original) return &pool;
+  return nullptr;
+}
+
+void Engine::DropPool(const GameObject& original) {
+  EraseIf(m_pools, [&original](const Pool& pool) { return pool.original == &original; });
+}
+
+std::unique_ptr<GameObject> Engine::NewKeptTree(const GameObject& original) {
+  // Only memory: constructors run when the copy is taken, as they would for a new copy.
+  std::unique_ptr<GameObject> kept(new GameObject(original.m_name));
+  kept->m_components.reserve(original.m_components.size());
+  kept->m_parked.reserve(original.m_components.size());
+  for (const auto& component : original.m_components)
+    kept->m_parked.push_back(component->NewStorage());
+  kept->m_children.reserve(original.m_children.size());
+  for (const auto& child : original.m_children) {
+    kept->m_children.push_back(NewKeptTree(*child));
+    kept->m_children.back()->m_parent = kept.get();
+  }
+  return kept;
+}
+
+bool Engine::SameShape(const GameObject& original, const GameObject& copy) {
+  if (original.m_components.size() != copy.m_components.size() ||
+      original.m_children.size() != copy.m_children.size())
+    return false;
+  for (size_t i = 0; i < original.m_components.size(); ++i)
+    if (typeid(*original.m_components[i]) != typeid(*copy.m_components[i])) return false;
+  for (size_t i = 0; i < original.m_children.size(); ++i)
+    if (!SameShape(*original.m_children[i], *copy.m_children[i])) return false;
+  return true;
+}
+
+bool Engine::FitsKept(const GameObject& original, const GameObject& kept) {
+  if (original.m_components.size() != kept.m_parked.size() ||
+      original.m_children.size() != kept.m_children.size())
+    return false;
+  for (size_t i = 0; i < original.m_components.size(); ++i)
+    if (typeid(*original.m_components[i]) != *kept.m_parked[i].type) return false;
+  for (size_t i = 0; i < original.m_children.size(); ++i)
+    if (!FitsKept(*original.m_children[i], *kept.m_children[i])) return false;
+  return true;
+}
+
+bool Engine::Park(std::unique_ptr<GameObject>& object) {
+  const GameObject* original = object->m_poolTemplate.Get();
+  Pool* pool = original && original->m_pooled ? PoolOf(*original) : nullptr;
+  if (!pool || !SameShape(*original, *object)) return false;
+  ParkTree(*object);
+  object->m_parent = nullptr;
+  pool->kept.push_back(std::move(object));
+  return true;
+}
+
+void Engine::ParkTree(GameObject& object) {
+  // In the order deleting it would go: its components, then its children. Handles to it read
+  // as missing from now on, as they would once it was gone.
+  for (auto& component : object.m_components)
+    object.m_parked.push_back(component.release()->DestroyKeepingStorage());
+  object.m_components.clear();
+  for (const auto& child : object.m_children) ParkTree(*child);
+  object.Reissue();
+  object.m_inScene = false;
+  object.m_activeInHierarchy = false;
+  object.m_poolTemplate.Reset();
+}
+
+GameObject* Engine::TakeFromPool(const GameObject& original, GameObject* parent, RefRemap& remap,
+                                 std::vector<GameObject*>& created) {
+  Pool* pool = original.m_pooled ? PoolOf(original) : nullptr;
+  while (pool && !pool->kept.empty()) {
+    std::unique_ptr<GameObject> owned = std::move(pool->kept.back());
+    pool->kept.pop_back();
+    if (!FitsKept(original, *owned)) continue;  // the template changed since: freed
+    GameObject* copy = owned.get();
+    copy->m_parent = parent;
+    if (parent) {
+      parent->m_children.push_back(std::move(owned));
+    } else {
+      m_roots.push_back(std::move(owned));
+    }
+    Renew(original, *copy, remap, created);
+    return copy;
+  }
+  return nullptr;
+}
+
+void Engine::Renew(const GameObject& original, GameObject& copy, RefRemap& remap,
+                   std::vector<GameObject*>& created) {
+  // What Copy gives a new object, in the same order.
+  copy.m_name = original.m_name;
+  copy.m_tag = original.m_tag;
+  copy.m_layer = original.m_layer;
+  copy.m_activeSelf = original.m_activeSelf;
+  copy.m_activeInHierarchy = false;
+  copy.m_isTemplate = false;
+  copy.m_destroyed = false;
+  copy.m_dontDestroyOnLoad = false;
+  copy.m_transform = Transform(copy);
+  copy.m_transform.SetLocalPosition(original.m_transform.localPosition());
+  copy.m_transform.SetLocalRotation(original.m_transform.localRotation());
+  copy.m_transform.SetLocalScale(original.m_transform.localScale());
+  Register(&copy);
+  created.push_back(&copy);
+  remap.Add(&original, &copy);
+  for (size_t i = 0; i < original.m_components.size(); ++i) {
+    Component* c = original.m_components[i]->CopyAt(copy.m_parked[i]);
+    c->m_gameObject = &copy;
+    remap.Add(original.m_components[i].get(), c);
+    copy.m_components.emplace_back(c);
+  }
+  copy.m_parked.clear();
+  for (size_t i = 0; i < original.m_children.size(); ++i)
+    Renew(*original.m_children[i], *copy.m_children[i], remap, created);
 }
 
 void Engine::Destroy(GameObject* object, double delaySeconds) {
@@ -380,7 +549,8 @@ void MarkSubtree(GameObject& o, std::vector<GameObject*>& out) {
 void Engine::RemoveMarked() {
   if (m_marked.empty() && m_markedComponents.empty()) return;
   // Callbacks first; they may mark more objects, which this loop then also removes.
-  std::vector<GameObject*> doomed;
+  std::vector<GameObject*> doomed = std::move(m_doomed);
+  doomed.clear();
   for (size_t i = 0; i < m_marked.size(); ++i) {
     const size_t first = doomed.size();
     MarkSubtree(*m_marked[i], doomed);
@@ -431,7 +601,8 @@ void Engine::RemoveMarked() {
   // Only the tops of removed subtrees are detached; their children go with them. Each list of
   // siblings is swept once: a parent with hundreds of children (pickups, dust puffs) often
   // loses many of them in one frame.
-  std::vector<std::vector<std::unique_ptr<GameObject>>*> sweep;
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> sweep = std::move(m_sweep);
+  sweep.clear();
   for (GameObject* o : m_marked) {
     if (o->m_parent && o->m_parent->m_destroyed) continue;
     auto* siblings = &SiblingsOf(*o);
@@ -439,7 +610,8 @@ void Engine::RemoveMarked() {
   }
   // Taken out of every list first and deleted after, so that no destructor meets a list in the
   // middle of its sweep.
-  std::vector<std::unique_ptr<GameObject>> removed;
+  std::vector<std::unique_ptr<GameObject>> removed = std::move(m_removed);
+  removed.clear();
   for (auto* siblings : sweep) {
     const auto gone =
         std::stable_partition(siblings->begin(), siblings->end(),
@@ -447,8 +619,14 @@ void Engine::RemoveMarked() {
     std::move(gone, siblings->end(), std::back_inserter(removed));
     siblings->erase(gone, siblings->end());
   }
+  // Copies of pooled templates are kept; the rest go.
+  for (auto& object : removed)
+    if (object->m_poolTemplate) Park(object);
   removed.clear();
   m_marked.clear();
+  m_doomed = std::move(doomed);
+  m_sweep = std::move(sweep);
+  m_removed = std::move(removed);
 }
 
 GameObject* Engine::Find(std::string_view name) const {

@@ -91,6 +91,17 @@ class Engine {
   void DestroyTemplate(GameObject* root);
   void Destroy(GameObject* object, double delaySeconds = 0.0);
   void Destroy(Component* component);
+
+  // --- pools ---
+  // Marks a template root as pooled: a removed copy of it is kept, out of the scene, and the
+  // next copy of it is made in the kept objects and component memory, with the same callbacks,
+  // fields and state as a new copy (docs/frame-order.md). A kept copy whose tree no longer
+  // matches the template's (a part removed or added) is freed instead. Not pooled: its kept
+  // copies are freed.
+  void SetPooled(GameObject& templateRoot, bool pooled = true);
+  // Fills a pooled template's pool up to `count` kept copies.
+  void Prewarm(const GameObject& templateRoot, size_t count);
+  size_t KeptCopies(const GameObject& templateRoot) const;
   void DontDestroyOnLoad(GameObject* object);
 
   GameObject* Find(std::string_view name) const;
@@ -177,6 +188,26 @@ class Engine {
   GameObject* Copy(const GameObject& original, GameObject* parent, RefRemap& remap,
                    std::vector<GameObject*>& created);
 
+  // The kept copies of one pooled template.
+  struct Pool {
+    const GameObject* original;
+    std::vector<std::unique_ptr<GameObject>> kept;
+  };
+  Pool* PoolOf(const GameObject& original);
+  const Pool* PoolOf(const GameObject& original) const;
+  void DropPool(const GameObject& original);
+  // Keeps a removed copy in its template's pool; false (nothing done) when it cannot be kept.
+  bool Park(std::unique_ptr<GameObject>& object);
+  static void ParkTree(GameObject& object);
+  // A kept copy of `original` made fresh in place under `parent`, or null when there is none.
+  GameObject* TakeFromPool(const GameObject& original, GameObject* parent, RefRemap& remap,
+                           std::vector<GameObject*>& created);
+  void Renew(const GameObject& original, GameObject& copy, RefRemap& remap,
+             std::vector<GameObject*>& created);
+  static std::unique_ptr<GameObject> NewKeptTree(const GameObject& original);
+  static bool SameShape(const GameObject& original, const GameObject& copy);
+  static bool FitsKept(const GameObject& original, const GameObject& kept);
+
   std::vector<std::unique_ptr<EngineModule>> m_modules;  // declared first: destroyed last
   InputSource* m_input = nullptr;
   FrameBackend* m_backend = nullptr;
@@ -195,6 +226,15 @@ class Engine {
   std::vector<GameObject*> m_marked;     // removal at the end of the frame
   std::vector<Component*> m_markedComponents;
   std::vector<DelayedRemoval> m_delayed;
+  std::vector<Pool> m_pools;
+  // Kept between calls, so that copying and removing allocate nothing once they have reached
+  // their size.
+  RefRemap m_copyRemap;
+  std::vector<GameObject*> m_copyCreated;
+  bool m_copying = false;
+  std::vector<GameObject*> m_doomed;
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> m_sweep;
+  std::vector<std::unique_ptr<GameObject>> m_removed;
   std::vector<RunningRoutine> m_routines;
   uint64_t m_nextRoutineId = 1;
   bool m_structureDirty = false;

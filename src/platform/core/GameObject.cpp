@@ -11,6 +11,7 @@ GameObject::GameObject(std::string name) : m_name(std::move(name)) {}
 GameObject::~GameObject() {
   // Components go before children, and before the transform they may observe.
   m_components.clear();
+  for (const ComponentStorage& storage : m_parked) storage.free(storage.memory);
   m_children.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ComponentStorage.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -44,6 +45,8 @@ class GameObject : public Object {
   bool activeInHierarchy() const { return m_activeInHierarchy; }
   void SetActive(bool active);
   bool isTemplate() const { return m_isTemplate; }
+  // A template whose removed copies are kept for reuse (Engine::SetPooled).
+  bool isPooled() const { return m_pooled; }
   bool isMarkedForRemoval() const { return m_destroyed; }
 
   GameObject* parent() const { return m_parent; }
@@ -132,6 +135,11 @@ class GameObject : public Object {
   bool m_dontDestroyOnLoad = false;
   bool m_inScene = false;
   uint64_t m_sceneSerial = 0;  // order of joining the scene, for the engine's tag index
+  bool m_pooled = false;       // on a template root: see isPooled
+  // On the root of a copy of a pooled template: the template, whose pool takes it back.
+  Ref<GameObject> m_poolTemplate;
+  // While the object waits in a pool: the memory of its components, in order.
+  std::vector<ComponentStorage> m_parked;
   Transform m_transform{*this};
   GameObject* m_parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> m_children;

@@ -20,13 +20,21 @@ void Object::Acquire() {
 Object::Object() { Acquire(); }
 Object::Object(const Object&) { Acquire(); }
 
-Object::~Object() {
+Object::~Object() { Release(); }
+
+void Object::Release() {
   SlotTable& t = s_table;
   Slot& slot = t.slots[m_slot];
   slot.object = nullptr;
   if (++slot.generation == 0) slot.generation = 1;
   t.freeList.push_back(m_slot);
   --t.live;
+}
+
+void Object::Reissue() {
+  Release();
+  Acquire();
+  --s_table.created;  // the same object under a new name: nothing was made
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,9 @@ class Object {
 
   uint32_t slotIndex() const { return m_slot; }
   uint32_t slotGeneration() const { return m_generation; }
+  // Gives this object a new identity: handles taken before read as missing from now on, as
+  // they would if it had gone (a copy kept in a pool for reuse).
+  void Reissue();
 
   // Inline: every handle read in every frame comes through here.
   static Object* Resolve(uint32_t index, uint32_t generation) {
@@ -43,6 +47,7 @@ class Object {
   };
   static SlotTable s_table;
   void Acquire();
+  void Release();
 
   uint32_t m_slot;
   uint32_t m_generation;
@@ -57,7 +62,7 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): as a null pointer does
-  Ref(T* target) {  // NOLINT(google-explicit-constructor): a handle stands in for a pointer
+  Ref(T* target) {        // NOLINT(google-explicit-constructor): a handle stands in for a pointer
     if (target) {
       m_index = target->slotIndex();
       m_generation = target->slotGeneration();
@@ -83,13 +88,28 @@ class Ref {
 };
 
 // Maps objects of a template to their copies while a copy is made; components rewrite their
-// references to objects inside the template through it.
+// references to objects inside the template through it. A flat list, sorted on first look-up:
+// one kept between copies allocates nothing once it has reached its size.
 class RefRemap {
  public:
-  void Add(const Object* original, Object* copy) { m_map[original] = copy; }
+  void Add(const Object* original, Object* copy) {
+    m_pairs.emplace_back(original, copy);
+    m_sorted = false;
+  }
+  void Clear() {
+    m_pairs.clear();
+    m_sorted = true;
+  }
   Object* Find(const Object* original) const {
-    auto it = m_map.find(original);
-    return it == m_map.end() ? nullptr : it->second;
+    if (!original) return nullptr;
+    if (!m_sorted) {
+      std::sort(m_pairs.begin(), m_pairs.end(),
+                [](const Pair& a, const Pair& b) { return a.first < b.first; });
+      m_sorted = true;
+    }
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), original,
+                               [](const Pair& p, const Object* o) { return p.first < o; });
+    return it != m_pairs.end() && it->first == original ? it->second : nullptr;
   }
   template <typename T>
   void operator()(Ref<T>& ref) const {
@@ -105,7 +125,9 @@ class RefRemap {
   }
 
  private:
-  std::unordered_map<const Object*, Object*> m_map;
+  using Pair = std::pair<const Object*, Object*>;
+  mutable std::vector<Pair> m_pairs;
+  mutable bool m_sorted = true;
 };
 
 }  // namespace engine
