@@ -1,19 +1,21 @@
 // The whole frame (game logic and physics) of a stress round with the police count held from 10
 // to 1000, and bare Bullet replaying the same round's bodies, in turn with it.
 // Counters: mean and p99 frame time (ms), speed as a multiple of real time, heap allocations
-// per frame in frames that create no object (also with ability pickups about), and the ratios to
-// bare Bullet.
+// (also with ability pickups about), and the ratios to bare Bullet.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -37,6 +39,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = app::HeadlessRunner::kFrameTime;
+
+// Bullet takes its memory through its own allocator (malloc), which operator new does not see:
+// it is counted here, from before the first Bullet object is made.
+std::atomic<size_t> g_bulletAllocations{0};
+void* CountedBulletAlloc(size_t size) {
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void CountedBulletFree(void* memory) { std::free(memory); }
+struct CountBulletAllocations {
+  CountBulletAllocations() { btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree); }
+} g_countBulletAllocations;
+size_t BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
 
 struct FrameStats {
   FrameStats() { ms.reserve(4096); }
@@ -96,31 +111,35 @@ void StressRoundFrames(benchmark::State& state, int pickups) {
   ScatterPickups(*runner, pickups);
   engine::Engine& engine = runner->engine();
   FrameStats stats;
-  size_t quietFrames = 0, quietAllocations = 0;
-  bool spawnedLastFrame = true;
+  // Every timed frame counts, those in which police cars are wrecked and others arrive too.
+  size_t frames = 0, allocations = 0, bulletAllocations = 0, framesAllocating = 0, spawnFrames = 0;
+  size_t spawnAllocations = 0;
   for (auto _ : state) {
-    const size_t objects = engine.objects().size();
-    const size_t live = engine::Object::LiveCount();
     const uint64_t created = engine::Object::CreatedCount();
-    const size_t allocations = bench::AllocationCount();
+    const size_t before = bench::AllocationCount();
+    const size_t bulletBefore = BulletAllocationCount();
     const auto start = Clock::now();
     runner->Frame();
     stats.Add(Clock::now() - start);
-    // A frame without spawns creates or removes no object (not even one made and gone again),
-    // and follows a frame that created none: new objects start and join the physics in the
-    // frame after the one that made them.
-    const bool spawned = engine::Object::CreatedCount() != created;
-    if (!spawned && !spawnedLastFrame && engine.objects().size() == objects &&
-        engine::Object::LiveCount() == live) {
-      ++quietFrames;
-      quietAllocations += bench::AllocationCount() - allocations;
+    const size_t made = bench::AllocationCount() - before;
+    const size_t bulletMade = BulletAllocationCount() - bulletBefore;
+    ++frames;
+    allocations += made;
+    bulletAllocations += bulletMade;
+    if (made + bulletMade > 0) ++framesAllocating;
+    if (engine::Object::CreatedCount() != created) {
+      ++spawnFrames;
+      spawnAllocations += made + bulletMade;
     }
-    spawnedLastFrame = spawned;
   }
   Report(state, stats);
-  state.counters["quiet_frames"] = static_cast<double>(quietFrames);
-  state.counters["allocs_per_quiet_frame"] =
-      quietFrames ? static_cast<double>(quietAllocations) / quietFrames : 0.0;
+  const auto perFrame = [frames](size_t n) { return frames ? double(n) / double(frames) : 0.0; };
+  state.counters["allocs_per_frame"] = perFrame(allocations);
+  state.counters["bullet_allocs_per_frame"] = perFrame(bulletAllocations);
+  state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+  state.counters["spawn_frames"] = static_cast<double>(spawnFrames);
+  state.counters["allocs_per_spawn_frame"] =
+      spawnFrames ? double(spawnAllocations) / double(spawnFrames) : 0.0;
   state.counters["bodies"] =
       static_cast<double>(engine.FindObjectsOfType<engine::Rigidbody>().size());
 }

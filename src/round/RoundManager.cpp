@@ -9,6 +9,7 @@
 #include "base/RoundStatus.h"
 #include "base/Tags.h"
 #include "car/CarInstantiator.h"
+#include "car/ContactParticles.h"
 #include "car/Health.h"
 #include "data/PlayerDataManager.h"
 #include "pickups/CoinScript.h"
@@ -106,11 +107,24 @@ int RoundManager::LateGameExtraCops(double roundTime) const {
   return std::min(steps, m_Settings.m_LateGameMaxExtraCops);
 }
 
-// Wrecked police cars are kept and made fresh for the next spawn instead of copied anew.
+// Wrecked police cars, and the explosions, dust and loot they leave, are kept and made fresh
+// for the next ones instead of copied anew.
 void RoundManager::Awake() {
   engine::Engine& engine = engine::Engine::Current();
-  for (const auto& cop : m_Settings.CopTemplates)
-    if (engine::GameObject* original = cop.Get()) engine.SetPooled(*original);
+  auto pool = [&engine](const engine::Ref<engine::GameObject>& original) {
+    if (engine::GameObject* o = original.Get(); o && o->isTemplate() && !o->parent())
+      engine.SetPooled(*o);
+  };
+  for (const auto& cop : m_Settings.CopTemplates) {
+    pool(cop);
+    if (!cop) continue;
+    if (const auto* script = cop->GetComponent<CopCarScript>()) {
+      pool(script->ExplosionEffectTemplate);
+      pool(script->CoinTemplate);
+      pool(script->PremiumTemplate);
+    }
+    if (const auto* dust = cop->GetComponent<ContactParticles>()) pool(dust->ParticleTemplate);
+  }
 }
 
 void RoundManager::OnEnable() {
