@@ -194,9 +194,9 @@ class ComponentOf : public Base {
   }
   static void Free(void* memory) {
     if constexpr (kOverAligned) {
-      ::operator delete(memory, sizeof(Derived), std::align_val_t(alignof(Derived)));
+      ::operator delete(memory, std::align_val_t(alignof(Derived)));
     } else {
-      ::operator delete(memory, sizeof(Derived));
+      ::operator delete(memory);
     }
   }
 };

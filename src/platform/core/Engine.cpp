@@ -420,8 +420,11 @@ bool Engine::SameShape(const GameObject& original, const GameObject& copy) {
   if (original.m_components.size() != copy.m_components.size() ||
       original.m_children.size() != copy.m_children.size())
     return false;
-  for (size_t i = 0; i < original.m_components.size(); ++i)
-    if (typeid(*original.m_components[i]) != typeid(*copy.m_components[i])) return false;
+  for (size_t i = 0; i < original.m_components.size(); ++i) {
+    const Component& a = *original.m_components[i];
+    const Component& b = *copy.m_components[i];
+    if (typeid(a) != typeid(b)) return false;
+  }
   for (size_t i = 0; i < original.m_children.size(); ++i)
     if (!SameShape(*original.m_children[i], *copy.m_children[i])) return false;
   return true;
@@ -431,8 +434,10 @@ bool Engine::FitsKept(const GameObject& original, const GameObject& kept) {
   if (original.m_components.size() != kept.m_parked.size() ||
       original.m_children.size() != kept.m_children.size())
     return false;
-  for (size_t i = 0; i < original.m_components.size(); ++i)
-    if (typeid(*original.m_components[i]) != *kept.m_parked[i].type) return false;
+  for (size_t i = 0; i < original.m_components.size(); ++i) {
+    const Component& a = *original.m_components[i];
+    if (typeid(a) != *kept.m_parked[i].type) return false;
+  }
   for (size_t i = 0; i < original.m_children.size(); ++i)
     if (!FitsKept(*original.m_children[i], *kept.m_children[i])) return false;
   return true;
@@ -451,6 +456,7 @@ bool Engine::Park(std::unique_ptr<GameObject>& object) {
 void Engine::ParkTree(GameObject& object) {
   // In the order deleting it would go: its components, then its children. Handles to it read
   // as missing from now on, as they would once it was gone.
+  object.m_parked.reserve(object.m_components.size());
   for (auto& component : object.m_components)
     object.m_parked.push_back(component.release()->DestroyKeepingStorage());
   object.m_components.clear();
