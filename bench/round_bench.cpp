@@ -461,6 +461,7 @@ class BareReplay {
   }
 
   size_t bodyCount() const { return size_t(m_world.getNumCollisionObjects()); }
+  btDiscreteDynamicsWorld& world() { return m_world; }
 
  private:
   void Add(const Spawn& s) {
@@ -520,6 +521,15 @@ class BareReplay {
   std::vector<std::unique_ptr<btRigidBody>> m_bodies;  // by recorded id
 };
 
+// The contact points in a world's manifolds: those of its last step.
+int ContactPoints(btDiscreteDynamicsWorld& world) {
+  btDispatcher& dispatcher = *world.getDispatcher();
+  int points = 0;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    points += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+  return points;
+}
+
 // Plays `frames` frames of the stress round and records them.
 void RecordStressRound(int cops, size_t frames, Recording& recording) {
   auto runner = StressRound(cops);
@@ -544,8 +554,9 @@ void RecordStressRound(int cops, size_t frames, Recording& recording) {
 // same machine from moment to moment and the ratio holds up on a busy one. Counters: the game's
 // frame, its Bullet steps and its own work around them; the bare world's frame; `ratio` (game
 // frame to bare frame), `bullet_ratio` (game's Bullet steps to bare), `drift_m` (median distance
-// between a body's end in the game and in the replay) and `same_round` (1: the timed run played
-// exactly as the recorded one).
+// between a body's end in the game and in the replay), `same_round` (1: the timed run played
+// exactly as the recorded one) and the contact points per step in either world (`game_points`,
+// `bare_points`), counted outside the timed parts.
 void BM_StressRoundVersusBareBullet(benchmark::State& state) {
   const int cops = static_cast<int>(state.range(0));
   const auto frames = static_cast<size_t>(state.max_iterations);
@@ -557,6 +568,8 @@ void BM_StressRoundVersusBareBullet(benchmark::State& state) {
   BareReplay bare(recording);
   FrameStats game, gameBullet, bareStats;
   size_t frame = 0;
+  double gamePoints = 0.0, barePoints = 0.0;
+  btDiscreteDynamicsWorld& gameWorld = engine::PhysicsWorld::Current().dynamicsWorld();
   for (auto _ : state) {
     auto start = Clock::now();
     runner->Frame();
@@ -565,6 +578,8 @@ void BM_StressRoundVersusBareBullet(benchmark::State& state) {
     start = Clock::now();
     bare.Frame(frame++);
     bareStats.Add(Clock::now() - start);
+    gamePoints += ContactPoints(gameWorld);
+    barePoints += ContactPoints(bare.world());
   }
   Report(state, game);
   state.counters["game_bullet_ms"] = gameBullet.Mean();
@@ -576,6 +591,8 @@ void BM_StressRoundVersusBareBullet(benchmark::State& state) {
   state.counters["drift_m"] = bare.MedianDrift();
   state.counters["bare_objects"] = static_cast<double>(bare.bodyCount());
   state.counters["same_round"] = runner->StateHash() == recording.finalState ? 1.0 : 0.0;
+  state.counters["game_points"] = gamePoints / static_cast<double>(frame);
+  state.counters["bare_points"] = barePoints / static_cast<double>(frame);
 }
 BENCHMARK(BM_StressRoundVersusBareBullet)
     ->Arg(30)
