@@ -103,6 +103,9 @@ class BindingListBase {
 // next call. The snapshot is shared, not copied, so a call allocates nothing; only changes made
 // while a call is running copy the list. A duplicate add adds twice; removing by delegate takes
 // the most recently added equal binding; removing what is absent does nothing.
+// A removed binding leaves an empty slot that is closed once empty slots outnumber the bindings
+// left: coins and police cars come and go by the thousand, and shifting the rest of a long list
+// up at every removal made each one cost as much as the whole list.
 template <typename... Args>
 class BindingList : public BindingListBase {
  public:
@@ -113,33 +116,38 @@ class BindingList : public BindingListBase {
 
   Id Add(Delegate<Args...> delegate) {
     const Id id = m_nextId++;
-    Mutable().push_back({id, std::move(delegate)});
+    Mutable().push_back({id, std::move(delegate), true});
     return id;
   }
 
   void Remove(Id id) {
     if (!m_bindings) return;
-    // Ids grow with every add and the list keeps that order, so a search by halves finds one
-    // among the thousands that coins and cars hold.
+    // Ids grow with every add and the list keeps that order (empty slots keep their ids), so a
+    // search by halves finds one among the thousands that coins and cars hold.
     const auto it = std::lower_bound(m_bindings->begin(), m_bindings->end(), id,
                                      [](const Binding& b, Id wanted) { return b.id < wanted; });
-    if (it != m_bindings->end() && it->id == id) EraseAt(size_t(it - m_bindings->begin()));
+    if (it != m_bindings->end() && it->id == id && it->live)
+      EraseAt(size_t(it - m_bindings->begin()));
   }
 
   void Remove(const Delegate<Args...>& delegate) {
     if (!m_bindings) return;
     for (size_t i = m_bindings->size(); i-- > 0;)
-      if ((*m_bindings)[i].delegate == delegate) return EraseAt(i);
+      if ((*m_bindings)[i].live && (*m_bindings)[i].delegate == delegate) return EraseAt(i);
   }
 
-  void Clear() { m_bindings.reset(); }
-  size_t size() const { return m_bindings ? m_bindings->size() : 0; }
+  void Clear() {
+    m_bindings.reset();
+    m_empty = 0;
+  }
+  size_t size() const { return m_bindings ? m_bindings->size() - m_empty : 0; }
 
   template <typename... CallArgs>
   void Call(CallArgs&&... args) const {
-    if (!m_bindings || m_bindings->empty()) return;
+    if (size() == 0) return;
     const std::shared_ptr<const List> snapshot = m_bindings;
-    for (const Binding& b : *snapshot) b.delegate(args...);
+    for (const Binding& b : *snapshot)
+      if (b.live) b.delegate(args...);
   }
 
   void Release(Id id) final { Remove(id); }
@@ -154,6 +162,7 @@ class BindingList : public BindingListBase {
   struct Binding {
     Id id;
     Delegate<Args...> delegate;
+    bool live;  // false: removed, its slot not yet closed
   };
   using List = std::vector<Binding>;
 
@@ -168,12 +177,17 @@ class BindingList : public BindingListBase {
   }
   void EraseAt(size_t i) {
     List& list = Mutable();
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    list[i].live = false;
+    list[i].delegate = {};  // lets go of what it holds
+    if (++m_empty * 2 <= list.size()) return;
+    std::erase_if(list, [](const Binding& b) { return !b.live; });
+    m_empty = 0;
   }
 
   std::shared_ptr<List> m_bindings;
   std::shared_ptr<BindingListBase> m_self;  // owns nothing; only its weak handles matter
   Id m_nextId = 1;
+  size_t m_empty = 0;  // slots of removed bindings not yet closed
 };
 
 // A set of bindings made on behalf of one owner and released together: when Release is called

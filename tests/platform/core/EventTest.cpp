@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,48 @@ TEST_F(EventTest, FreeFunctionsBindToo) {
   local.Remove(add);
   local.Raise(3);
   EXPECT_EQ(total, 3);
+}
+
+// Many bindings coming and going in any order, as coins and police cars do: the ones left are
+// called in the order they were added, and counted, whichever way each was removed.
+TEST_F(EventTest, ManyRemovalsKeepTheOrderOfTheRest) {
+  std::vector<Listener> listeners(40);
+  for (size_t i = 0; i < listeners.size(); ++i) listeners[i].name = std::to_string(i) + ":";
+  std::vector<engine::ScopedBindings> scopes(listeners.size());
+  std::vector<size_t> expected;
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    scopes[i].Add(onValue, &listeners[i], &Listener::OnValue);
+    expected.push_back(i);
+  }
+  auto removeAt = [&](size_t i, bool byScope) {
+    if (byScope) {
+      scopes[i].Release();
+    } else {
+      onValue.Remove(&listeners[i], &Listener::OnValue);
+    }
+    std::erase(expected, i);
+  };
+  auto check = [&] {
+    g_calls.clear();
+    onValue.Raise(0);
+    std::vector<std::string> want;
+    for (size_t i : expected) want.push_back(listeners[i].name + "0");
+    EXPECT_EQ(g_calls, want);
+    EXPECT_EQ(onValue.BindingCount(), expected.size());
+  };
+  for (size_t i = 0; i < listeners.size(); i += 3) removeAt(i, i % 2 == 0);
+  check();
+  for (size_t i = 1; i < 20; i += 3) removeAt(i, true);
+  scopes[0].Add(onValue, &listeners[0], &Listener::OnValue);  // again, now the last
+  expected.push_back(0);
+  check();
+  for (size_t i = 20; i < listeners.size(); ++i)
+    if (std::find(expected.begin(), expected.end(), i) != expected.end()) removeAt(i, i % 2 == 1);
+  check();
+  scopes[0].Release();
+  std::erase(expected, 0);
+  for (size_t i : std::vector<size_t>(expected)) removeAt(i, false);
+  check();
+  onValue.Remove(&listeners[5], &Listener::OnValue);  // absent: nothing happens
+  EXPECT_EQ(onValue.BindingCount(), 0u);
 }
