@@ -29,8 +29,21 @@ void AICarController::Start() {
 // The last round's wreck may still be about when this car starts, and goes soon after: the car
 // in play, once there is one, is the one to chase.
 void AICarController::FollowCarInPlay() {
-  if (Health::InPlay(m_Target.Get())) return;
+  if (TargetInPlay()) return;
   if (engine::GameObject* car = Health::FindCarInPlay()) m_Target = car;
+}
+
+// Health::InPlay for the target, without searching the car's components at every re-aim.
+bool AICarController::TargetInPlay() {
+  engine::GameObject* target = m_Target.Get();
+  if (!target) return false;
+  Health* health = m_TargetHealth.Get();
+  if (!health || m_TargetHealthOf.Get() != target) {
+    health = target->GetComponent<Health>();
+    m_TargetHealth = health;
+    m_TargetHealthOf = target;
+  }
+  return health && !health->IsDead() && !target->isMarkedForRemoval();
 }
 
 void AICarController::Steer() {

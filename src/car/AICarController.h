@@ -3,6 +3,8 @@
 #include "car/CarController.h"
 #include "platform/core/Math.h"
 
+class Health;
+
 // Steers a police car towards the player's car: it re-aims on every `updateFreq`-th frame and
 // repeats its last turn in between. While the player is invisible it picks a random side on
 // each re-aim.
@@ -29,8 +31,12 @@ class AICarController : public engine::ComponentOf<AICarController, CarControlle
 
  private:
   void FollowCarInPlay();
+  bool TargetInPlay();
 
   int m_UpdateFreqCount = 0;
   engine::Ref<engine::GameObject> m_Target;
+  // The target's health, looked up again only when the target changes or the health goes.
+  engine::Ref<engine::GameObject> m_TargetHealthOf;
+  engine::Ref<Health> m_TargetHealth;
   bool m_PlayerInvisible = false;
 };
