@@ -17,10 +17,11 @@ void Transform::Changed() {
 }
 
 // A stale transform has only stale ones below it (a pose is worked out from its parent's), so
-// the walk stops at one already stale.
+// the walk stops at one already stale: its count has grown since its pose was last read.
 void Transform::MarkStale() {
   if (m_poseStale && m_matrixStale) return;
   m_poseStale = m_matrixStale = true;
+  ++m_poseChanges;
   for (const auto& child : m_owner->children()) child->transform().MarkStale();
 }
 

@@ -71,6 +71,10 @@ class Transform {
   // The object moved to another parent: the world pose follows the new one.
   void ParentChanged() { Changed(); }
 
+  // Grows whenever the world pose may have changed (this transform's or one above it), so that
+  // what follows a transform can skip the work while it stands still.
+  uint32_t poseChanges() const { return m_poseChanges; }
+
  private:
   void Changed();
   void MarkStale();
@@ -92,6 +96,7 @@ class Transform {
   mutable Mat4 m_matrix{1.0f};
   mutable bool m_poseStale = true;
   mutable bool m_matrixStale = true;
+  uint32_t m_poseChanges = 0;
 };
 
 }  // namespace engine

@@ -92,8 +92,9 @@ class Collider : public Component, public TransformObserver {
   Home m_home = Home::None;
   bool m_withdrawn = false;  // its object is marked for removal: no contacts, no triggers
   Rigidbody* m_attachedBody = nullptr;
-  int m_layer = 0;    // the layer the standalone Bullet object was filtered with
-  size_t m_slot = 0;  // in the world's list of standalone colliders
+  int m_layer = 0;          // the layer the standalone Bullet object was filtered with
+  uint32_t m_placedAt = 0;  // the transform's pose change count when last placed
+  size_t m_slot = 0;        // in the world's list of standalone colliders
   // Its range in the world's record of touches, and its place in the list of colliders that
   // have one.
   uint32_t m_touchFirst = 0, m_touchCount = 0, m_touchSlot = 0;

@@ -473,7 +473,11 @@ void PhysicsWorld::RehomeColliders(GameObject& root) {
 
 void PhysicsWorld::PlaceStandalone(Collider& c, bool beforeStep) {
   const Transform& t = c.transform();
+  // Before a step, most standalone colliders (the ground, walls, coins lying about) have not
+  // moved since they were last placed. Working out the pose reads it, so a later change counts.
+  if (beforeStep && c.m_placedAt == t.poseChanges()) return;
   const btTransform pose = bt::ToBt(t.TransformPoint(c.center()), t.rotation());
+  c.m_placedAt = t.poseChanges();
   btCollisionObject& object = *c.m_object;
   if (object.getWorldTransform() == pose) return;
   if (!c.isTrigger()) WakeBodiesTouching(c);  // what rested on it may fall now

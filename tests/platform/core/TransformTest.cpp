@@ -36,7 +36,7 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
 class TransformTest : public EngineTest {};
 
 // The world pose and matrix are kept between reads; every kind of change above a transform
-// must reach it.
+// must reach it, and be counted there.
 TEST_F(TransformTest, TheWorldPoseFollowsEveryChangeAbove) {
   GameObject* top = GameObject::Create("Top");
   GameObject* middle = GameObject::Create("Middle", top);
@@ -80,7 +80,9 @@ TEST_F(TransformTest, TheWorldPoseFollowsEveryChangeAbove) {
     SCOPED_TRACE(c.change);
     (void)leaf->transform().position();  // fill the caches before the change
     (void)leaf->transform().localToWorldMatrix();
+    const uint32_t changesBefore = leaf->transform().poseChanges();
     c.apply();
+    EXPECT_NE(leaf->transform().poseChanges(), changesBefore) << "the change is counted below";
     const Pose expected = FromLocals(leaf->transform());
     ExpectNear(leaf->transform().position(), expected.position);
     ExpectNear(leaf->transform().lossyScale(), expected.scale);
