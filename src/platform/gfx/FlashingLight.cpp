@@ -21,14 +21,19 @@ int FlashingLight::StateAt(double time) const {
   return cycles - std::floor(cycles) < 0.5 ? 0 : 1;
 }
 
+// Every lamp of every police car asks in every frame.
+MeshRenderer* FlashingLight::Renderer() {
+  if (!m_renderer) m_renderer = GetComponent<MeshRenderer>();
+  return m_renderer.Get();
+}
+
 void FlashingLight::Start() {
-  if (auto* renderer = GetComponent<MeshRenderer>())
-    renderer->material().shading = Shading::Emissive;
+  if (auto* renderer = Renderer()) renderer->material().shading = Shading::Emissive;
   Update();
 }
 
 void FlashingLight::Update() {
-  if (auto* renderer = GetComponent<MeshRenderer>())
+  if (auto* renderer = Renderer())
     renderer->material().color = StateAt(Time::time) == 0 ? first : second;
 }
 

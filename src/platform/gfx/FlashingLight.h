@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/MeshRenderer.h"
 
 namespace engine {
 
@@ -21,6 +22,11 @@ class FlashingLight : public ComponentOf<FlashingLight> {
 
   void Start() override;
   void Update() override;
+
+ private:
+  MeshRenderer* Renderer();
+
+  Ref<MeshRenderer> m_renderer;  // looked up again only once it is gone
 };
 
 }  // namespace engine
