@@ -201,6 +201,7 @@ TEST_F(EventTest, ManyRemovalsKeepTheOrderOfTheRest) {
     g_calls.clear();
     onValue.Raise(0);
     std::vector<std::string> want;
+    want.reserve(expected.size());
     for (size_t i : expected) want.push_back(listeners[i].name + "0");
     EXPECT_EQ(g_calls, want);
     EXPECT_EQ(onValue.BindingCount(), expected.size());
