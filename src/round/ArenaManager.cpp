@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/RoundEvents.h"
+#include "base/RoundStatus.h"
 #include "car/CarInstantiator.h"
 #include "car/Health.h"
 #include "platform/core/Engine.h"
@@ -95,9 +96,9 @@ void ArenaManager::LayOutAround(const engine::Vec3& point) {
 
 void ArenaManager::Update() {
   if (!PlayerReference) {
-    // Between a wreck and the next car there is no player for a while: worth a warning, not
-    // an error, and the log shows a line repeated every frame once a second.
-    engine::Log::Warning("<ArenaManager2> PlayerReference is null!");
+    // Between rounds (game over, the menu) having no player is expected; only a round in play
+    // without one is worth a warning (the log shows a repeated line once a second).
+    if (RoundStatus::IsPlaying()) engine::Log::Warning("<ArenaManager2> PlayerReference is null!");
     ResetArena();
     PlayerReference = Health::FindPlayerCar();
   }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineFixture.h"
+#include "base/RoundStatus.h"
 #include "car/Health.h"
 
 using engine::GameObject;
@@ -80,13 +81,38 @@ TEST_F(ArenaManagerTest, ARestartLaysTheGridAroundTheOriginAndANewCarAroundItsel
   ExpectFullGridAround({300, 0, 0});
 }
 
-TEST_F(ArenaManagerTest, WithoutAPlayerAWarningIsLoggedAndTheGridSitsAtTheOrigin) {
+// Stands in for the game flow's answer on whether a round is being played.
+class FakeRoundStatus : public RoundStatus {
+ public:
+  explicit FakeRoundStatus(bool playing) : m_playing(playing) { Answer(); }
+  ~FakeRoundStatus() { StopAnswering(); }
+
+ private:
+  bool RoundIsPlaying() const override { return m_playing; }
+  int RoundScore() const override { return 0; }
+  bool m_playing;
+};
+
+// A round in play without a player is worth a warning; between rounds (game over, the menu)
+// it is expected and stays quiet. Either way the grid waits around the origin.
+TEST_F(ArenaManagerTest, WithoutAPlayerInARoundAWarningIsLoggedAndTheGridSitsAtTheOrigin) {
+  FakeRoundStatus round(true);
   DriveTo({0, 0, 60});
   engine::Destroy(player);
   engine::LogCapture log;
   Frames(3);
   EXPECT_EQ(log.Count("<ArenaManager2> PlayerReference is null!"), 2u);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PlayerReference is null!"));
+  ExpectFullGridAround(Vec3(0));
+}
+
+TEST_F(ArenaManagerTest, WithoutAPlayerBetweenRoundsNothingIsLogged) {
+  FakeRoundStatus round(false);
+  DriveTo({0, 0, 60});
+  engine::Destroy(player);
+  engine::LogCapture log;
+  Frames(3);
+  EXPECT_EQ(log.Count("<ArenaManager2> PlayerReference is null!"), 0u);
   ExpectFullGridAround(Vec3(0));
 }
 
