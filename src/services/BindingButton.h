@@ -20,6 +20,8 @@ class BindingButton : public engine::ComponentOf<BindingButton> {
   void Listen();
   // What the label says now.
   std::string Caption() const;
+  // The short name a pad prints on a button of the window system's name ("leftshoulder": "LB").
+  static std::string PadButtonCaption(const std::string& button);
 
  private:
   bool Listening() const;

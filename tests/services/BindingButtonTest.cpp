@@ -68,6 +68,19 @@ TEST_F(BindingButtonTest, TheControlsPanelListsEveryActionAndItsAbilityRowsRebin
   InputBindings::OfferKey("F3");
   Frames(1);
   EXPECT_EQ(third->label->text, "F3 / 3");
-  EXPECT_EQ(rows.at({InputAction::AbilityNext, InputBindings::Device::Pad})->Caption(),
-            "RIGHTSHOULDER");
+  EXPECT_EQ(rows.at({InputAction::AbilityNext, InputBindings::Device::Pad})->Caption(), "RB");
+}
+
+TEST(PadButtonCaption, ShowsThePadsShortNamesAndCapitalsOtherwise) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"leftshoulder", "LB"},
+      {"rightshoulder", "RB"},
+      {"leftstick", "LS"},
+      {"dpup", "D-PAD UP"},
+      {"a", "A"},
+      {"start", "START"},
+      {"touchpad", "TOUCHPAD"},
+  };
+  for (const auto& [button, caption] : cases)
+    EXPECT_EQ(BindingButton::PadButtonCaption(button), caption) << button;
 }
