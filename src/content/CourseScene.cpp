@@ -28,6 +28,8 @@ void BuildCourseCanvas() {
   // No police here, so no near misses to count.
   if (engine::GameObject* meter = screens.gamePlay->FindChild("NearMissMeter"))
     meter->SetActive(false);
+  // Nor abilities: the course is driven on grip alone.
+  if (engine::GameObject* bar = screens.gamePlay->FindChild("AbilityBar")) bar->SetActive(false);
   game->gameObject().SetActive(true);
 }
 

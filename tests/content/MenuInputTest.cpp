@@ -240,4 +240,6 @@ TEST_F(MenuInputTest, TheModeIsChosenByKeysOrPointerAndPlayOpensIt) {
   Frames(1);
   EXPECT_TRUE(Playing()) << "the course's round starts with its scene";
   EXPECT_NE(engine().FindObjectOfType<RoundTimer>(), nullptr);
+  EXPECT_TRUE(Find("GamePlayUI"));
+  EXPECT_FALSE(Find("AbilityBar")) << "no abilities are used on the course";
 }
