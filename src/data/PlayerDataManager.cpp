@@ -174,9 +174,10 @@ std::optional<nlohmann::json> PlayerDataManager::DecideLeaderboardEntry(
   return nlohmann::json{{"name", nickname}, {"highscore", score}};
 }
 
-// The modal dialog and the nickname editor are not part of the game yet; their accessors report
-// that none is in the scene.
+// The editor opens once the player has read the message and closed it; opened together, the
+// message would hide the editor until OK.
 void PlayerDataManager::AskForNickname() {
-  MessageDialog::Show("You need a nickname to post highscore");
-  if (EditNicknameUI* editor = EditNicknameUI::Instance()) editor->ShowEditNicknameUI();
+  MessageDialog::Show("You need a nickname to post highscore", [] {
+    if (EditNicknameUI* editor = EditNicknameUI::Instance()) editor->ShowEditNicknameUI();
+  });
 }

@@ -41,13 +41,17 @@ void ModalDialogUI::HideDialogWindow() {
 
 void ModalDialogUI::OnEnable() { Listen(MessageDialog::onRequested, &ModalDialogUI::ShowMessage); }
 
-void ModalDialogUI::ShowMessage(const std::string& text) {
+void ModalDialogUI::ShowMessage(const std::string& text, const engine::Delegate<>& then) {
   ModalDialogUI* dialog = Instance();  // brings the remembered dialog to the front
-  if (!dialog) return;
+  if (!dialog) {
+    if (then) then();
+    return;
+  }
   DialogObject message;
   message.dialogText = text;
-  message.confirmEvent = [dialog = engine::Ref<ModalDialogUI>(dialog)] {
+  message.confirmEvent = [dialog = engine::Ref<ModalDialogUI>(dialog), then] {
     if (ModalDialogUI* shown = dialog.Get()) shown->HideDialogWindow();
+    if (then) then();
   };
   dialog->SetDialogSingle(message);
 }

@@ -17,8 +17,9 @@ class ModalDialogUI : public base::ScenePanel<ModalDialogUI> {
 
   void SetDialogSingle(const DialogObject& d);
   void HideDialogWindow();
-  // A message whose only button hides the dialog, asked for through MessageDialog.
-  void ShowMessage(const std::string& text);
+  // A message whose only button hides the dialog and then runs `then`, asked for through
+  // MessageDialog.
+  void ShowMessage(const std::string& text, const engine::Delegate<>& then = {});
 
   engine::Ref<engine::Text> dialogText;
   engine::Ref<engine::Button> confirmBtn;

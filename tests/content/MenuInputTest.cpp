@@ -201,15 +201,13 @@ TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
   ASSERT_TRUE(Find("ModalDialogWindow"));
   EXPECT_EQ(Find("DialogText")->GetComponent<Text>()->text,
             "You need a nickname to post highscore");
-  ASSERT_TRUE(Find("NicknamePanel")) << "the editor opens under the message";
+  EXPECT_FALSE(Find("NicknamePanel")) << "the editor waits until the message is read";
   EXPECT_EQ(database->transactionRuns, 0);
   for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 
-  ClickOn("NicknameCancelButton");  // beneath the message, which takes the click
-  EXPECT_TRUE(Find("NicknamePanel"));
-  EXPECT_TRUE(Find("ModalDialogWindow"));
   ClickOn("ConfirmButton");
   EXPECT_FALSE(Find("ModalDialogWindow"));
+  ASSERT_TRUE(Find("NicknamePanel")) << "OK on the message opens the editor";
   Find("NicknameField")->GetComponent<InputField>()->SetText("Ace");
   ClickOn("NicknameOkButton");
   EXPECT_FALSE(Find("NicknamePanel"));
