@@ -1,5 +1,6 @@
 #include "scoring/NearMissUI.h"
 
+#include "base/RoundEvents.h"
 #include "platform/core/FieldTable.h"
 #include "round/RoundManager.h"
 #include "services/GenericMessageUI.h"
@@ -24,6 +25,23 @@ void NearMissUI::Awake() {
 
 void NearMissUI::OnEnable() {
   Listen(RoundManager::onNearMissUpdate, &NearMissUI::RoundManager_OnNearMissUpdate);
+  Listen(RoundEvents::onGameOver, &NearMissUI::HideUntilNextRound);
+  Listen(RoundEvents::startGame, &NearMissUI::ShowForNewRound);
+  Listen(RoundEvents::restartRound, &NearMissUI::ShowForNewRound);
+  Listen(RoundEvents::OnContinueRound, &NearMissUI::ShowForContinuedRound);
+}
+
+// The marks and the icon are the meter's children; the meter itself stays enabled to listen.
+void NearMissUI::ShowMarks(bool shown) {
+  for (const auto& child : gameObject().children()) child->SetActive(shown);
+}
+
+// A new round starts with no near misses, so the meter shows as it did at the first start.
+void NearMissUI::ShowForNewRound() {
+  m_NearMisses = 0;
+  PaintAll(HiddenColor);
+  if (revengeIconAnimator) revengeIconAnimator->SetBool("Show", false);
+  ShowMarks(true);
 }
 
 void NearMissUI::Start() {

@@ -10,7 +10,8 @@
 #include "platform/ui/Image.h"
 
 // The near-miss meter: a mark per near miss and, at the third, the "revenge" bonus icon with
-// its cooldown ring.
+// its cooldown ring. Hidden from game over until a round goes on, so that it does not crowd the
+// game-over panel.
 class NearMissUI : public engine::ComponentOf<NearMissUI> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -34,5 +35,9 @@ class NearMissUI : public engine::ComponentOf<NearMissUI> {
 
  private:
   void PaintAll(engine::Color color);
+  void ShowMarks(bool shown);
+  void HideUntilNextRound() { ShowMarks(false); }
+  void ShowForNewRound();
+  void ShowForContinuedRound() { ShowMarks(true); }
   std::vector<engine::Ref<engine::Animator>> checkmarkAnimators;
 };

@@ -67,6 +67,15 @@ TEST_F(HudTest, NearMissMeterSequence) {
   RoundManager::onNearMissUpdate.Raise(0);
   EXPECT_FALSE(meter->revengeIconAnimator->GetBool("Show"));
   EXPECT_EQ(colors(), (std::vector{hidden, hidden, hidden}));
+
+  // Game over takes the marks off the screen; the next round starts the meter empty.
+  RoundManager::onNearMissUpdate.Raise(2);
+  RoundEvents::onGameOver.Raise();
+  for (auto& mark : meter->checkMarks) EXPECT_FALSE(mark->gameObject().activeInHierarchy());
+  EXPECT_FALSE(meter->RevengeIcon->gameObject().activeInHierarchy());
+  RoundEvents::restartRound.Raise();
+  for (auto& mark : meter->checkMarks) EXPECT_TRUE(mark->gameObject().activeInHierarchy());
+  EXPECT_EQ(colors(), (std::vector{hidden, hidden, hidden}));
 }
 
 TEST_F(HudTest, ScoreFactorText) {
@@ -77,6 +86,16 @@ TEST_F(HudTest, ScoreFactorText) {
     CopModeScorePolicy::OnScoreFactorChanged.Raise(factor);
     EXPECT_EQ(text->text, shown);
   }
+
+  // Empty from game over, whatever the factor; the next round shows its factor again, even one
+  // equal to the last shown.
+  CopModeScorePolicy::OnScoreFactorChanged.Raise(4);
+  RoundEvents::onGameOver.Raise();
+  CopModeScorePolicy::OnScoreFactorChanged.Raise(8);
+  EXPECT_EQ(text->text, "");
+  RoundEvents::restartRound.Raise();
+  CopModeScorePolicy::OnScoreFactorChanged.Raise(4);
+  EXPECT_EQ(text->text, "x4");
 }
 
 TEST_F(HudTest, ProfileBarFollowsThePlayerData) {
