@@ -543,13 +543,16 @@ UiView::PauseChoice UiView::DrawPauseScreen(int focus) {
   const float titleSize = 72.0f * unit;
   ImFont* title = FontFor(titleSize / m_pointsPerPixel, true);
   const Box titleBox{{0, io.DisplaySize.y * 0.25f}, {io.DisplaySize.x, io.DisplaySize.y * 0.4f}};
-  PlaceText(draw, title, titleSize, titleBox, TextAlignment::MiddleCenter, "Paused", IM_COL32_WHITE,
-            IM_COL32(0, 0, 0, 90));
+  // Drawn as the game's own panels are: a bold yellow title in capitals, square-ish buttons in
+  // the primary blue and the secondary slate of the game-over panel.
+  PlaceText(draw, title, titleSize, titleBox, TextAlignment::MiddleCenter, "PAUSED",
+            IM_COL32(255, 210, 63, 255), IM_COL32(0, 0, 0, 90));
   const ImVec2 size(260.0f * unit, 72.0f * unit);
   ImFont* font = FontFor(34.0f * unit / m_pointsPerPixel, true);
   ImGui::PushFont(font);
   ImGui::SetWindowFontScale(34.0f * unit / font->FontSize);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, size.y * 0.5f);
+  const float rounding = 12.0f * unit;
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
   PauseChoice chosen = PauseChoice::None;
   struct Control {
     const char* label;
@@ -557,10 +560,10 @@ UiView::PauseChoice UiView::DrawPauseScreen(int focus) {
     ImU32 colour, hovered, active, text;
   };
   const Control controls[kPauseChoices] = {
-      {"Resume", PauseChoice::Resume, IM_COL32(255, 180, 0, 255), IM_COL32(255, 200, 60, 255),
-       IM_COL32(230, 150, 0, 255), IM_COL32(30, 24, 10, 255)},
-      {"Quit", PauseChoice::Quit, IM_COL32(47, 58, 84, 255), IM_COL32(62, 76, 108, 255),
-       IM_COL32(36, 44, 64, 255), IM_COL32_WHITE}};
+      {"RESUME", PauseChoice::Resume, IM_COL32(47, 111, 223, 255), IM_COL32(72, 132, 236, 255),
+       IM_COL32(36, 90, 190, 255), IM_COL32_WHITE},
+      {"QUIT", PauseChoice::Quit, IM_COL32(57, 67, 90, 255), IM_COL32(72, 84, 110, 255),
+       IM_COL32(44, 52, 70, 255), IM_COL32_WHITE}};
   for (int i = 0; i < kPauseChoices; ++i) {
     const Control& c = controls[i];
     const ImVec2 at{(io.DisplaySize.x - size.x) * 0.5f,
@@ -575,7 +578,7 @@ UiView::PauseChoice UiView::DrawPauseScreen(int focus) {
     if (i == focus) {
       const float grow = 5.0f * m_pointsPerPixel;
       draw->AddRect({at.x - grow, at.y - grow}, {at.x + size.x + grow, at.y + size.y + grow},
-                    IM_COL32(255, 210, 63, 255), size.y * 0.5f + grow, 0, 4.0f * m_pointsPerPixel);
+                    IM_COL32(255, 210, 63, 255), rounding + grow, 0, 4.0f * m_pointsPerPixel);
     }
   }
   ImGui::PopStyleVar();
