@@ -4,7 +4,7 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
-#include "base/EventManager.h"
+#include "RoadWorld.h"
 #include "base/PhysicsLayers.h"
 #include "car/AICarController.h"
 #include "car/CarExplodeScript.h"
@@ -13,8 +13,6 @@
 #include "car/PlayerCollisionScript.h"
 #include "car/SteeringProperty.h"
 #include "car/TiresProperty.h"
-#include "content/ComponentRegistry.h"
-#include "content/SoundClips.h"
 #include "flow/GameController.h"
 #include "pickups/OilPatchScript.h"
 #include "platform/core/Prefabs.h"
@@ -35,13 +33,7 @@ class HazardReactionsTest : public EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    content::RegisterComponentTypes();
-    content::SoundClips::Get();
-    GameObject::Create("EventManager")->AddComponent<EventManager>();
-    GameObject* ground = GameObject::Create("Ground");
-    ground->SetTag("Ground");
-    ground->SetLayer(kGroundLayer);
-    ground->AddComponent<engine::BoxCollider>(Vec3(200, 1, 400), Vec3(0, -0.5f, 0));
+    CreateRoadWorld(Vec3(200, 1, 400));
   }
 
   GameObject* Hazard(const char* prefab, const Vec3& position) {

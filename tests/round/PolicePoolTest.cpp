@@ -3,12 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
-#include "base/EventManager.h"
-#include "base/PhysicsLayers.h"
+#include "RoadWorld.h"
 #include "base/Tags.h"
 #include "content/CarTemplates.h"
-#include "content/ComponentRegistry.h"
-#include "content/SoundClips.h"
 #include "platform/core/Prefabs.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,13 +21,7 @@ class PolicePoolTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    content::RegisterComponentTypes();
-    content::SoundClips::Get();
-    GameObject::Create("EventManager")->AddComponent<EventManager>();
-    GameObject* ground = GameObject::Create("Ground");
-    ground->SetTag("Ground");
-    ground->SetLayer(kGroundLayer);
-    ground->AddComponent<engine::BoxCollider>(Vec3(400, 1, 400), Vec3(0, -0.5f, 0));
+    CreateRoadWorld(Vec3(400, 1, 400));
     player = GameObject::Create("Player");
     player->SetTag(Tags::PLAYER_TAG);
     player->transform().SetPosition({0, 0.5f, 40});
