@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pooled round statistics of two builds, with bootstrap intervals.
 
-  round_stats.py --base BUILD --new BUILD [--seeds 1-5] [--rounds 40] [--jobs N]
+  round_stats.py --base BUILD --new BUILD [--seeds 1-10] [--rounds 50] [--jobs N]
 
 BUILD is a build folder holding `sirens` (or the program itself). Each build plays
 `sirens --headless --rounds R --seed S --bot simple` for every seed, the processes in parallel
@@ -10,6 +10,9 @@ median survival, the rounds that reached the 600 s cap, the police cars wrecked 
 near misses a minute, each with its 90 % bootstrap interval over the pooled rounds. The new build
 passes when each of its four figures lies inside the base's interval; the last line says PASS or
 FAIL (exit status 0 or 1). Without --new it only reports the base.
+
+The default is 500 rounds (seeds 1-10 x 50): with 200 (seeds 1-5 x 40) the median's interval is
+so wide that a change which halved the median survival over 500 rounds still passed.
 """
 import argparse
 import os
@@ -90,8 +93,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--base", required=True, help="build folder (or program) to compare with")
     parser.add_argument("--new", help="build folder (or program) under test")
-    parser.add_argument("--seeds", default="1-5", help="seed range, e.g. 1-5")
-    parser.add_argument("--rounds", type=int, default=40, help="rounds per seed")
+    parser.add_argument("--seeds", default="1-10", help="seed range, e.g. 1-5")
+    parser.add_argument("--rounds", type=int, default=50, help="rounds per seed")
     # The machine is usually shared: four at once unless told otherwise.
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
                         help="processes at once (default 4)")
