@@ -81,7 +81,9 @@ TEST_F(ArenaManagerTest, ARestartLaysTheGridAroundTheOriginAndANewCarAroundItsel
   ExpectFullGridAround({300, 0, 0});
 }
 
-// Stands in for the game flow's answer on whether a round is being played.
+// Stands in for the game flow's answer on whether a round is being played. It lives on a test's
+// stack and is never deleted through the base.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class FakeRoundStatus : public RoundStatus {
  public:
   explicit FakeRoundStatus(bool playing) : m_playing(playing) { Answer(); }
