@@ -30,8 +30,11 @@ void CourseRound::OnGameOver() {
   RoundData::numGems = m_GemsPickedUpInRound;
 }
 
+// A round left before its time ran out (the pause screen's MENU) earns nothing.
 void CourseRound::PayOut() {
-  PlayerDataManager::AddCurrency(m_CoinsPickedUpInRound);
-  PlayerDataManager::AddPremiumCurrency(m_GemsPickedUpInRound);
+  if (m_RoundOver) {
+    PlayerDataManager::AddCurrency(m_CoinsPickedUpInRound);
+    PlayerDataManager::AddPremiumCurrency(m_GemsPickedUpInRound);
+  }
   m_CoinsPickedUpInRound = m_GemsPickedUpInRound = 0;
 }

@@ -34,6 +34,7 @@ void GameController::OnEnable() {
   Listen(Health::onPlayerDeath, &GameController::RoundOver);
   Listen(RoundTimer::onTimerRunOut, &GameController::OnTimerRunOut);
   Listen(engine::Application::quitting, &GameController::OnApplicationQuit);
+  Listen(engine::Application::menuRequested, &GameController::LeaveForMainMenu);
 }
 
 void GameController::OnApplicationQuit() {
@@ -156,8 +157,12 @@ void GameController::GameOver(bool withPanelDelay) {
 }
 
 engine::Routine GameController::GameOverSequence(int score, float wait) {
+  const int roundsLeft = m_RoundsLeft;
   co_await engine::WaitForSeconds(wait);
   PlayerDataManager::TrySaveHighScoreOnline(score);
+  // Left for the menu during the wait (the pause screen's MENU): the score is still posted, but
+  // a panel over the menu or a later round would replay a round that is gone.
+  if (roundsLeft != m_RoundsLeft) co_return;
   RoundEvents::onAfterGameOverDelay.Raise();
   if (PopupPanel* panel = PopupPanel::instance())
     panel->Choice(score, RoundData::numCoins, RoundData::numGems, {this, &GameController::Restart2},
@@ -174,6 +179,7 @@ void GameController::Restart2() {
 }
 
 void GameController::GoMainMenu() {
+  ++m_RoundsLeft;
   RoundEvents::onMainMenu.Raise();
   HideGameOverPanel();
   if (MainMenuUI) MainMenuUI->SetActive(true);
@@ -186,6 +192,7 @@ void GameController::GoMainMenu() {
 }
 
 void GameController::GoToGarageShop() {
+  ++m_RoundsLeft;
   HideGameOverPanel();
   if (GamePlayUI) GamePlayUI->SetActive(false);
   RoundEvents::onGoToGarageFromGame.Raise();
@@ -202,6 +209,10 @@ void GameController::ContinueRound() {
   m_IsPlaying = true;
   ShowMenus(false, true);
   RoundEvents::OnContinueRound.Raise();
+}
+
+void GameController::LeaveForMainMenu() {
+  if (m_IsPlaying || m_GameOver) GoMainMenu();
 }
 
 void GameController::ContinuePopupUI_OnContinueRound(bool cont) {

@@ -43,6 +43,9 @@ class GameController : public base::FirstWins<GameController>, public RoundStatu
   void GoMainMenu();
   void GoToGarageShop();
   void ContinueRound();
+  // The pause screen's MENU: the round on screen, live or ended, is left for the main menu; in
+  // the menus it does nothing.
+  void LeaveForMainMenu();
   // The program is ending: the garage, the abilities and the balances are stored.
   void OnApplicationQuit();
   // The continue popup's answer; not routed from any popup yet.
@@ -74,5 +77,8 @@ class GameController : public base::FirstWins<GameController>, public RoundStatu
   bool m_IsPlaying = false;
   int m_ContinueCountAllowed = 1;
   int m_ContinueCount = 0;
+  // How often the player has left a round for the menus: a game-over panel still waiting when
+  // the round is left belongs to a screen that is gone and is not shown.
+  int m_RoundsLeft = 0;
   bool m_VersionCheckPending = false;
 };

@@ -357,7 +357,10 @@ void RoundManager::GameController_onGoToGarageFromGame() { LeaveRound(false); }
 
 // Back to the menus: a car for the menu scene, or none for the garage.
 void RoundManager::LeaveRound(bool spawnMenuCar) {
-  PayOut();
+  if (m_RoundOver)
+    PayOut();
+  else
+    AbandonRound();
   ReArmTimers();
   m_RoundOver = true;
   LootboxPickedUp = false;
@@ -367,6 +370,15 @@ void RoundManager::LeaveRound(bool spawnMenuCar) {
   m_NearMisses = 0;
   onNearMissUpdate.Raise(0);
   DestroyRoundObjects();
+}
+
+// A round left while still on (the pause screen's MENU) earns nothing: coins and gems are
+// credited only for a round that ended. Its car goes as a wreck goes at the end of a round, so
+// that no second player car drives on beside the menu's.
+void RoundManager::AbandonRound() {
+  m_CoinsPickedUpInRound = 0;
+  m_GemsPickedUpInRound = 0;
+  if (engine::GameObject* car = Health::FindCarInPlay()) engine::Destroy(car);
 }
 
 void RoundManager::ContinueRound() {

@@ -125,6 +125,7 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void SpawnCopDeadAheadIfIdle(float dt);
   void HoldCopCount(int count);
   void LeaveRound(bool spawnMenuCar);
+  void AbandonRound();
   bool FindPlayer();
 
   Settings m_Settings;

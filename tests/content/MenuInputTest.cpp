@@ -16,6 +16,7 @@
 #include "flow/GameController.h"
 #include "flow/GameModeChoice.h"
 #include "flow/TermsOfService.h"
+#include "pickups/CoinScript.h"
 #include "platform/device/Application.h"
 #include "platform/input/Input.h"
 #include "platform/online/FakeHostedDatabase.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
+#include "round/CameraControl.h"
+#include "scoring/ScoreManager.h"
 #include "services/PopupPanel.h"
 
 using namespace engine;
@@ -89,6 +92,12 @@ class MenuInputTest : public EngineTest {
   }
   bool Escape() {
     return Send([&] { return ui.Back(); });
+  }
+  std::vector<GameObject*> Tagged(const char* tag) {
+    std::vector<GameObject*> found;
+    for (GameObject* o : engine().taggedObjects())
+      if (o->CompareTag(tag) && !o->isMarkedForRemoval()) found.push_back(o);
+    return found;
   }
   std::string Focused() const { return ui.focused() ? ui.focused()->name() : "nothing"; }
   bool Playing() const { return GameController::instance && GameController::instance->IsPlaying(); }
@@ -241,3 +250,54 @@ TEST_F(MenuInputTest, TheModeIsChosenByKeysOrPointerAndPlayOpensIt) {
   EXPECT_TRUE(Find("GamePlayUI"));
   EXPECT_FALSE(Find("AbilityBar")) << "no abilities are used on the course";
 }
+
+// The pause screen's MENU: from a live round the round's car goes with its police, the menu
+// gets its own car, and nothing of the round counts; from the wait before the game-over panel
+// the panel stays away and the ended round is paid as the panel's own MENU pays it.
+TEST_F(MenuInputTest, ThePauseScreensMenuLeavesTheRound) {
+  ClickOn("AcceptButton");
+  PlayerDataManager* player = PlayerDataManager::Instance();
+  const int coins = player->Currency();
+  ClickOn("PlayButton");
+  ASSERT_TRUE(Playing());
+  Frames(60);
+  const Ref<GameObject> roundCar = Health::FindCarInPlay();
+  ASSERT_TRUE(roundCar);
+  ASSERT_FALSE(Tagged(Tags::COPCAR_TAG).empty());
+  CoinScript::onPickup.Raise(25, false);
+  ASSERT_GT(ScoreManager::Score, 0);
+
+  Application::RequestMenu();
+  Frames(1);
+  EXPECT_TRUE(Find("PlayButton"));
+  EXPECT_FALSE(Playing());
+  EXPECT_FALSE(roundCar) << "the round's car drives on behind the menu";
+  const std::vector<GameObject*> cars = Tagged(Tags::PLAYER_TAG);
+  ASSERT_EQ(cars.size(), 1u);
+  EXPECT_TRUE(Health::InPlay(cars[0])) << "the menu shows a car of its own";
+  EXPECT_TRUE(Tagged(Tags::COPCAR_TAG).empty());
+  const auto* rig = engine().FindObjectOfType<CameraControl>();
+  ASSERT_EQ(rig->targets().size(), 1u);
+  EXPECT_EQ(rig->targets()[0].Get(), cars[0]) << "the camera follows the menu's car";
+  Frames(60);
+  EXPECT_EQ(player->Currency(), coins) << "an abandoned round earns no coins";
+  EXPECT_EQ(player->Highscore(), 0) << "nor a best score";
+  Application::RequestMenu();  // in the menu: nothing happens
+  Frames(1);
+  EXPECT_TRUE(Find("PlayButton"));
+
+  ClickOn("PlayButton");
+  CoinScript::onPickup.Raise(5, false);
+  const Ref<GameObject> wreck = Health::FindCarInPlay();
+  ASSERT_TRUE(wreck);
+  wreck->GetComponent<Health>()->ApplyDamage(wreck->GetComponent<Health>()->health);
+  Frames(10);
+  ASSERT_TRUE(GameController::instance->IsGameOver());
+  Application::RequestMenu();
+  Frames(300);
+  EXPECT_TRUE(Find("PlayButton"));
+  EXPECT_FALSE(Find("ReplayButton")) << "the game-over panel of a round already left";
+  EXPECT_EQ(player->Currency(), coins + 5) << "an ended round is paid on leaving";
+  EXPECT_EQ(Tagged(Tags::PLAYER_TAG).size(), 1u);
+}
+

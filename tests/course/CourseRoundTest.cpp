@@ -12,7 +12,7 @@
 #include "round/RoundData.h"
 
 // Coins count while the course round runs, go to RoundData at game over and are paid when the
-// player leaves the ended round.
+// player leaves the ended round, and only then.
 TEST_F(EngineTest, TheCoursesCoinsAreKeptForThePanelAndPaidOnLeaving) {
   engine::Online::UseDatabase(std::make_shared<engine::FakeHostedDatabase>());
   DataManager::Instance()->TimeOut = 0.5f;
@@ -35,4 +35,9 @@ TEST_F(EngineTest, TheCoursesCoinsAreKeptForThePanelAndPaidOnLeaving) {
   EXPECT_EQ(player->Currency(), before + 20);
   RoundEvents::restartRound.Raise();
   EXPECT_EQ(player->Currency(), before + 20) << "paid once";
+  RoundEvents::startGame.Raise();
+  CoinScript::onPickup.Raise(10, false);
+  RoundEvents::onMainMenu.Raise();  // left before the time ran out
+  RoundEvents::restartRound.Raise();
+  EXPECT_EQ(player->Currency(), before + 20) << "a round left while running earns nothing";
 }

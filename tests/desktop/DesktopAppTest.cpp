@@ -228,15 +228,22 @@ TEST_F(DesktopAppTest, TheNextKeyPressedIsBoundWhileTheControlsPanelWaits) {
   engine::InputBindings::ResetToDefaults();
 }
 
-// The round's pause button asks for the pause; the pause screen's Quit, reached by the keys,
-// ends the program.
-TEST_F(DesktopAppTest, ThePauseScreenQuitsByKeyboard) {
+// The round's pause button asks for the pause; the pause screen's MENU, reached by the keys,
+// resumes and then asks the game for its menu, between frames; the program goes on.
+TEST_F(DesktopAppTest, ThePauseScreenLeavesForTheMenuByKeyboard) {
   auto* counter = engine::GameObject::Create("Counter")->AddComponent<Counter>();
+  struct MenuProbe {
+    const Counter* counter = nullptr;
+    std::vector<int> askedAfterUpdates;
+    void Asked() { askedAfterUpdates.push_back(counter->updates); }
+  } probe{counter, {}};
+  engine::ScopedBindings bindings;
+  bindings.Add(engine::Application::menuRequested, &probe, &MenuProbe::Asked);
   DesktopOptions options;
   options.width = 320;
   options.height = 180;
   options.vsync = false;
-  options.maxFrames = 300;
+  options.maxFrames = 30;
   DesktopApp app(options);
   std::string error;
   ASSERT_TRUE(app.Open(error)) << error;
@@ -254,6 +261,9 @@ TEST_F(DesktopAppTest, ThePauseScreenQuitsByKeyboard) {
         nullptr);
   };
   EXPECT_EQ(app.Run(engine()), 0);
-  EXPECT_TRUE(app.paused());
-  EXPECT_EQ(counter->updates, 5) << "quit from the pause screen, with no frame after the pause";
+  EXPECT_FALSE(app.paused());
+  EXPECT_EQ(probe.askedAfterUpdates, std::vector<int>{5})
+      << "asked once, when the pause ended, before the next frame";
+  EXPECT_EQ(counter->updates, 30) << "the program goes on to its frame limit";
+  EXPECT_FALSE(engine::Application::TakeQuitRequest());
 }

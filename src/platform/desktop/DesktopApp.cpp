@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -211,10 +212,10 @@ void DesktopApp::HandleEvents(bool& quit) {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
-        if (!typing) used = HandleKey(e.key.keysym.sym, e.key.repeat != 0, quit);
+        if (!typing) used = HandleKey(e.key.keysym.sym, e.key.repeat != 0);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
-        used = HandlePadButton(e.cbutton.button, quit);
+        used = HandlePadButton(e.cbutton.button);
         break;
       default:
         if (!m_paused) used = HandlePointer(e);
@@ -256,7 +257,7 @@ bool DesktopApp::HandlePointer(const SDL_Event& e) {
   }
 }
 
-bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
+bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat) {
   // The controls panel waits for a key to bind: this one (Escape gives up).
   if (const auto& capture = InputBindings::capture();
       capture && capture->device == InputBindings::Device::Keyboard) {
@@ -273,25 +274,25 @@ bool DesktopApp::HandleKey(SDL_Keycode key, bool repeat, bool& quit) {
   }
   switch (key) {
     case SDLK_UP:
-      return Navigate(Nav::Up, quit);
+      return Navigate(Nav::Up);
     case SDLK_DOWN:
-      return Navigate(Nav::Down, quit);
+      return Navigate(Nav::Down);
     case SDLK_LEFT:
-      return Navigate(Nav::Left, quit);
+      return Navigate(Nav::Left);
     case SDLK_RIGHT:
-      return Navigate(Nav::Right, quit);
+      return Navigate(Nav::Right);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:
-      return !repeat && Navigate(Nav::Press, quit);
+      return !repeat && Navigate(Nav::Press);
     case SDLK_ESCAPE:
-      return !repeat && Navigate(Nav::Back, quit);
+      return !repeat && Navigate(Nav::Back);
     default:
       return m_paused;
   }
 }
 
-bool DesktopApp::HandlePadButton(Uint8 button, bool& quit) {
+bool DesktopApp::HandlePadButton(Uint8 button) {
   const char* name =
       SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
   if (InputBindings::capture() && InputBindings::capture()->device == InputBindings::Device::Pad)
@@ -302,17 +303,17 @@ bool DesktopApp::HandlePadButton(Uint8 button, bool& quit) {
   }
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Navigate(Nav::Up, quit);
+      return Navigate(Nav::Up);
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Navigate(Nav::Down, quit);
+      return Navigate(Nav::Down);
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Navigate(Nav::Left, quit);
+      return Navigate(Nav::Left);
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Navigate(Nav::Right, quit);
+      return Navigate(Nav::Right);
     case SDL_CONTROLLER_BUTTON_A:
-      return Navigate(Nav::Press, quit);
+      return Navigate(Nav::Press);
     case SDL_CONTROLLER_BUTTON_B:
-      return Navigate(Nav::Back, quit);
+      return Navigate(Nav::Back);
     default:
       return m_paused;
   }
@@ -326,15 +327,14 @@ void DesktopApp::TogglePause() {
 }
 
 // The pause screen's two controls, else the widgets' focus.
-bool DesktopApp::Navigate(Nav nav, bool& quit) {
+bool DesktopApp::Navigate(Nav nav) {
   if (m_paused) {
     if (nav == Nav::Up || nav == Nav::Left || nav == Nav::Down || nav == Nav::Right) {
       const int step = nav == Nav::Down || nav == Nav::Right ? 1 : UiView::kPauseChoices - 1;
       m_pauseFocus = (m_pauseFocus + step) % UiView::kPauseChoices;
     }
     if (nav == Nav::Press)
-      ChoosePause(m_pauseFocus == 1 ? UiView::PauseChoice::Quit : UiView::PauseChoice::Resume,
-                  quit);
+      ChoosePause(m_pauseFocus == 1 ? UiView::PauseChoice::Menu : UiView::PauseChoice::Resume);
     if (nav == Nav::Back) m_resumeAsked = true;
     return true;
   }
@@ -356,9 +356,12 @@ bool DesktopApp::Navigate(Nav nav, bool& quit) {
   return false;
 }
 
-void DesktopApp::ChoosePause(UiView::PauseChoice choice, bool& quit) {
-  if (choice == UiView::PauseChoice::Resume) m_resumeAsked = true;
-  if (choice == UiView::PauseChoice::Quit) quit = true;
+// The menu is asked for once the game runs again, so that the round is left by a frame like
+// any other press; leaving the game itself is the menu's QUIT.
+void DesktopApp::ChoosePause(UiView::PauseChoice choice) {
+  if (choice == UiView::PauseChoice::None) return;
+  m_resumeAsked = true;
+  m_menuAsked = choice == UiView::PauseChoice::Menu;
 }
 
 void DesktopApp::Draw() { DrawEverything(); }
@@ -370,11 +373,7 @@ void DesktopApp::DrawEverything() {
   m_view->BeginFrame();
   m_view->DrawVideo(*m_engine);
   m_view->DrawCanvases(*m_engine);
-  if (m_paused) {
-    bool quit = false;
-    ChoosePause(m_view->DrawPauseScreen(m_pauseFocus), quit);
-    if (quit) Application::Quit();
-  }
+  if (m_paused) ChoosePause(m_view->DrawPauseScreen(m_pauseFocus));
   ShowLastFrame();
   m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
   m_view->Render();
@@ -424,6 +423,7 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
       m_resumeAsked = false;
       SetPaused(false);
       last = SDL_GetPerformanceCounter();  // the pause is no time for the game
+      if (std::exchange(m_menuAsked, false)) Application::RequestMenu();
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const auto realDt = static_cast<float>(static_cast<double>(now - last) / ticks);

@@ -52,7 +52,8 @@ struct DesktopOptions {
 // simulation holds and the pause screen shows until the player resumes. F11 toggles full screen.
 // Keys and the pad drive the widgets: arrows and the d-pad move the focus, Return, Space and the
 // south button press, Escape and the east button go back (in a round: pause); the key and pad
-// button bound to pausing (P and Start unless the player chose others) pause and resume.
+// button bound to pausing (P and Start unless the player chose others) pause and resume. The
+// pause screen offers RESUME and MENU; the game hears MENU as Application::menuRequested.
 class DesktopApp : private FrameBackend {
  public:
   explicit DesktopApp(DesktopOptions options);
@@ -87,12 +88,12 @@ class DesktopApp : private FrameBackend {
   void HandleEvents(bool& quit);
   // Each returns whether the interface used the event (else it goes to the game's input).
   bool HandlePointer(const SDL_Event& e);
-  bool HandleKey(SDL_Keycode key, bool repeat, bool& quit);
-  bool HandlePadButton(Uint8 button, bool& quit);
+  bool HandleKey(SDL_Keycode key, bool repeat);
+  bool HandlePadButton(Uint8 button);
   enum class Nav { Up, Down, Left, Right, Press, Back };
-  bool Navigate(Nav nav, bool& quit);
+  bool Navigate(Nav nav);
   void TogglePause();
-  void ChoosePause(UiView::PauseChoice choice, bool& quit);
+  void ChoosePause(UiView::PauseChoice choice);
   void ApplyDisplaySettings();
   // SDL on a real display. Without one SDL falls back to drivers that show nothing (a game
   // nobody sees): that is an error unless the options allow it.
@@ -115,6 +116,7 @@ class DesktopApp : private FrameBackend {
   Engine* m_engine = nullptr;
   bool m_paused = false;
   bool m_resumeAsked = false;
+  bool m_menuAsked = false;          // with the resume: the player chose the main menu
   int m_pauseFocus = 0;              // the pause screen's focused control
   bool m_fullscreenSetting = false;  // as last applied
   bool m_frameWaiting = false;       // drawn, not yet shown

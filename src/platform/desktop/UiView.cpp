@@ -562,7 +562,7 @@ UiView::PauseChoice UiView::DrawPauseScreen(int focus) {
   const Control controls[kPauseChoices] = {
       {"RESUME", PauseChoice::Resume, IM_COL32(47, 111, 223, 255), IM_COL32(72, 132, 236, 255),
        IM_COL32(36, 90, 190, 255), IM_COL32_WHITE},
-      {"QUIT", PauseChoice::Quit, IM_COL32(57, 67, 90, 255), IM_COL32(72, 84, 110, 255),
+      {"MENU", PauseChoice::Menu, IM_COL32(57, 67, 90, 255), IM_COL32(72, 84, 110, 255),
        IM_COL32(44, 52, 70, 255), IM_COL32_WHITE}};
   for (int i = 0; i < kPauseChoices; ++i) {
     const Control& c = controls[i];

@@ -39,7 +39,7 @@ class UiView {
   void DrawVideo(const Engine& engine);
   // The pause screen over everything, its controls in this order; `focus` is the control that
   // keys and the pad move between (-1: none shown). Returns the control the pointer pressed.
-  enum class PauseChoice { None, Resume, Quit };
+  enum class PauseChoice { None, Resume, Menu };
   static constexpr int kPauseChoices = 2;
   PauseChoice DrawPauseScreen(int focus);
   void Render();
