@@ -18,10 +18,13 @@
 #include "flow/TermsOfService.h"
 #include "pickups/CoinScript.h"
 #include "platform/device/Application.h"
+#include "platform/gfx/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/online/FakeHostedDatabase.h"
 #include "platform/online/Online.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "round/CameraControl.h"
@@ -301,3 +304,54 @@ TEST_F(MenuInputTest, ThePauseScreensMenuLeavesTheRound) {
   EXPECT_EQ(Tagged(Tags::PLAYER_TAG).size(), 1u);
 }
 
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+// Where the car lies on the screen, in pixels: its footprint's corners seen by the main camera.
+Rect OnScreen(const GameObject& car) {
+  const Camera* camera = Camera::main();
+  const Transform& t = car.transform();
+  Vec2 low(1e9f), high(-1e9f);
+  for (const float along : {-2.3f, 2.3f})
+    for (const float across : {-1.0f, 1.0f}) {
+      const Vec3 p =
+          camera->WorldToScreenPoint(t.position() + t.forward() * along + t.right() * across);
+      low = glm::min(low, Vec2(p.x, p.y));
+      high = glm::max(high, Vec2(p.x, p.y));
+    }
+  return {low, high - low};
+}
+
+// A widget's rectangle in pixels.
+Rect OnScreen(const RectTransform& widget, const Canvas& canvas) {
+  const Rect r = widget.CanvasRect();
+  const float scale = canvas.scaleFactor();
+  return {r.min * scale, r.size * scale};
+}
+
+}  // namespace
+
+// The car that drives through the menu stays clear of the title, the tagline and the controls,
+// whatever the window's shape.
+TEST_F(MenuInputTest, TheMenuCarDrivesClearOfTheMenusWidgets) {
+  ClickOn("AcceptButton");
+  const auto* canvas = engine().Find("Canvas")->GetComponent<Canvas>();
+  for (const Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280), Vec2(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    Input::state().screenWidth = static_cast<int>(screen.x);
+    Input::state().screenHeight = static_cast<int>(screen.y);
+    Frames(90);  // the camera settles on the new shape
+    const GameObject* car = Health::FindCarInPlay();
+    ASSERT_TRUE(car);
+    const Rect carBox = OnScreen(*car);
+    ASSERT_GT(carBox.size.y, 10.0f) << "the car is on the screen";
+    for (const auto& child : Find("MainMenuUI")->children()) {
+      const auto* widget = child->GetComponent<RectTransform>();
+      if (!child->activeInHierarchy() || !widget) continue;
+      EXPECT_FALSE(Overlap(carBox, OnScreen(*widget, *canvas))) << child->name();
+    }
+  }
+}
