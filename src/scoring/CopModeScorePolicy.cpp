@@ -28,6 +28,9 @@ void CopModeScorePolicy::OnEnable() {
   Listen(RoundEvents::restartRound, &CopModeScorePolicy::ResetRound);
   Listen(RoundEvents::onMainMenu, &CopModeScorePolicy::ResetRound);
   Listen(RoundEvents::OnContinueRound, &CopModeScorePolicy::Continue);
+  // A round can end with the car still whole (the course's time running out): its time points
+  // end with it, so that the score on screen stays the one the game-over panel shows.
+  Listen(RoundEvents::onGameOver, &CopModeScorePolicy::OnPlayerDeath);
 }
 
 // These two stay bound from the start for the component's whole life.

@@ -2,9 +2,9 @@
 
 #include "platform/core/Component.h"
 
-// A control that belongs to a round in play (the pause button): hidden once the game-over panel
-// opens, shown again when a round starts, restarts or continues. It keeps listening while
-// hidden, since hiding disables it.
+// A control or read-out that belongs to a round in play (the pause button, the course's timer):
+// hidden once the game-over panel opens, shown again when a round starts, restarts or
+// continues. It keeps listening while hidden, since hiding disables it.
 class RoundOnlyUI : public engine::ComponentOf<RoundOnlyUI> {
  public:
   static void DescribeFields(engine::FieldTable&) {}

@@ -98,6 +98,20 @@ TEST_F(ScoreTest, NothingScoresAfterTheDeathUntilTheNextRound) {
   EXPECT_GT(ScoreManager::Score, atDeath - 5);
 }
 
+// The course's round ends when its time runs out, with the car still driving.
+TEST_F(ScoreTest, TimePointsStopWhenARoundEndsWithoutAWreck) {
+  Build(false);
+  Frames(30);
+  RoundEvents::onGameOver.Raise();
+  const int atEnd = ScoreManager::Score;
+  ASSERT_GT(atEnd, 0);
+  Frames(60);
+  EXPECT_EQ(ScoreManager::Score, atEnd);
+  RoundEvents::restartRound.Raise();
+  Frames(30);
+  EXPECT_GT(ScoreManager::Score, 0) << "the next round ticks again";
+}
+
 TEST(ScoreFactor, StepsAtTheBoundsOfTheTable) {
   const std::vector<float> t = {10, 20, 30, 40, 50, 60, 70};
   const std::pair<float, int> cases[] = {{0, 1},  {9.99f, 1}, {10, 2},  {19.9f, 2}, {20, 4},
