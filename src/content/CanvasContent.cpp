@@ -11,6 +11,7 @@
 #include "platform/device/InputBindings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "scoring/HudUI.h"
 #include "services/BasePopupUI.h"
 #include "services/BindingButton.h"
@@ -22,10 +23,12 @@ namespace content {
 namespace {
 using engine::GameObject;
 
-// PLAY starts the chase here or opens the drift course, as the mode choice says.
+// PLAY starts the chase here or opens the drift course, as the mode choice says; the tagline
+// beneath the title follows the choice.
 void WireMainMenu(GameObject& canvas) {
-  ClickOf(canvas, "MainMenuUI/PlayButton")
-      .Add(&Wired<GameModeChoice>(canvas, "MainMenuUI/ModeChoice"), &GameModeChoice::Play);
+  auto& modeChoice = Wired<GameModeChoice>(canvas, "MainMenuUI/ModeChoice");
+  ClickOf(canvas, "MainMenuUI/PlayButton").Add(&modeChoice, &GameModeChoice::Play);
+  modeChoice.tagline = &Wired<engine::Text>(canvas, "MainMenuUI/Subtitle");
   ClickOf(canvas, "MainMenuUI/QuitButton").Add(&engine::Application::Quit);
   auto& mute = Wired<MuteSoundUI>(canvas, "MainMenuUI/MuteButton");
   ClickOf(canvas, "MainMenuUI/MuteButton").Add(&mute, &MuteSoundUI::ToogleMute);

@@ -11,6 +11,9 @@ void GameModeChoice::DescribeFields(engine::FieldTable& fields) {
   fields.Add("courseButton", &GameModeChoice::courseButton);
   fields.Add("selectedColor", &GameModeChoice::selectedColor);
   fields.Add("idleColor", &GameModeChoice::idleColor);
+  fields.Add("tagline", &GameModeChoice::tagline);
+  fields.Add("chaseTagline", &GameModeChoice::chaseTagline);
+  fields.Add("courseTagline", &GameModeChoice::courseTagline);
 }
 
 // Anything but the course, an unknown value included, plays the chase.
@@ -44,6 +47,8 @@ void GameModeChoice::ShowChoice() {
   };
   paint(chaseButton, Mode::Chase);
   paint(courseButton, Mode::Course);
+  const std::string& says = mode == Mode::Course ? courseTagline : chaseTagline;
+  if (tagline && !says.empty()) tagline->text = says;
 }
 
 void GameModeChoice::Play() {

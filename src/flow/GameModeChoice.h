@@ -5,11 +5,13 @@
 #include "platform/gfx/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 // The main menu's choice between the police chase and the drift course, kept in the settings
 // ("GameMode") between launches. Playing starts a chase round here, or opens the course scene.
 // A pointer or a finger picks one of the two halves; the arrows and the pad reach the row as one
 // control (so that the menu's other moves stay as they were), whose press switches the mode.
+// The menu's tagline says what the chosen mode asks of the player.
 class GameModeChoice : public engine::ComponentOf<GameModeChoice> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -21,6 +23,7 @@ class GameModeChoice : public engine::ComponentOf<GameModeChoice> {
   static void StoreMode(Mode mode);
 
   void OnEnable() override;
+  void Start() override { ShowChoice(); }
   // The play control of the main menu.
   void Play();
   void ChooseChase() { Choose(Mode::Chase); }
@@ -32,6 +35,9 @@ class GameModeChoice : public engine::ComponentOf<GameModeChoice> {
   engine::Ref<engine::Button> courseButton;
   engine::Color selectedColor = engine::Color::Hex(0xffd23f);
   engine::Color idleColor = engine::Color::Hex(0x39435a);
+  engine::Ref<engine::Text> tagline;  // wired by the menu's content
+  std::string chaseTagline;
+  std::string courseTagline;
 
  private:
   void Choose(Mode mode);

@@ -230,7 +230,7 @@ TEST_F(MenuInputTest, ANewcomersRoundAsksForANicknameAndPostsNothing) {
 }
 
 // The mode choice below QUIT: the keys reach it as one control and switch it; a click picks a
-// half; PLAY then opens the drift course.
+// half, and the tagline follows; PLAY then opens the drift course.
 TEST_F(MenuInputTest, TheModeIsChosenByKeysOrPointerAndPlayOpensIt) {
   Return();  // accept the terms
   Down();    // the focus shows on PLAY
@@ -239,10 +239,15 @@ TEST_F(MenuInputTest, TheModeIsChosenByKeysOrPointerAndPlayOpensIt) {
   const std::string row = Focused();
   EXPECT_NE(row, "QuitButton");
   EXPECT_NE(engine().Find(row)->GetComponent<GameModeChoice>(), nullptr) << row;
+  const auto tagline = [&] { return Find("Subtitle")->GetComponent<Text>()->text; };
+  EXPECT_EQ(tagline(), "Steer left or right. Outrun the police.");
   Return();
   EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Course);
+  EXPECT_EQ(tagline(), "Drift through the gates before the time runs out.")
+      << "the tagline says what the course asks";
   ClickOn("ChaseButton");
   EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Chase);
+  EXPECT_EQ(tagline(), "Steer left or right. Outrun the police.");
   ClickOn("CourseButton");
   EXPECT_EQ(GameModeChoice::StoredMode(), GameModeChoice::Mode::Course);
   ClickOn("PlayButton");
