@@ -174,6 +174,12 @@ void DesktopApp::SetPaused(bool paused) {
   if (paused) {
     m_input->Release();
     m_view->ui().Release();
+  } else {
+    // The widgets saw no pointer moves over the pause screen: the one under the mouse before
+    // the pause would still look hovered.
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    m_view->ui().PointerMove(m_input->FromWindow(static_cast<float>(x), static_cast<float>(y)));
   }
   Log::Info(paused ? "<DesktopApp>: paused" : "<DesktopApp>: resumed");
 }
