@@ -376,14 +376,26 @@ void DesktopApp::Draw() { DrawEverything(); }
 // driver (flushed) at once but only shown at the next frame's draw, after the game logic and
 // the interface's layout, so that the two do not wait for each other.
 void DesktopApp::DrawEverything() {
+  const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  Uint64 mark = SDL_GetPerformanceCounter();
+  auto lap = [&] {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const auto ms = static_cast<float>(static_cast<double>(now - mark) / ticksPerMs);
+    mark = now;
+    return ms;
+  };
   m_view->BeginFrame();
   m_view->DrawVideo(*m_engine);
   m_view->DrawCanvases(*m_engine);
   if (m_paused) ChoosePause(m_view->DrawPauseScreen(m_pauseFocus));
+  m_lastDraw.layoutMs = lap();
   ShowLastFrame();
+  m_lastDraw.showMs = lap();
   m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
+  m_lastDraw.sceneMs = lap();
   m_view->Render();
   glFlush();
+  m_lastDraw.interfaceMs = lap();
   m_frameWaiting = true;
 }
 
@@ -453,6 +465,7 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
       m_frameCpuMs.push_back(static_cast<float>(cpuMs - lastCpuMs));
       m_drawCalls.push_back(m_renderer->stats().drawCalls);
       m_uiCommands.push_back(m_view->drawCommands());
+      m_drawSections.push_back(m_lastDraw);
       m_maxInstances = std::max(m_maxInstances, m_renderer->stats().instances);
     }
     lastCpuMs = cpuMs;
@@ -482,6 +495,14 @@ void DesktopApp::PrintStats() const {
       m_frameMs.size(), Percentile(m_frameMs, 0.5f), Percentile(m_frameMs, 0.95f),
       Percentile(m_frameCpuMs, 0.5f), maxCalls, maxUi, m_maxInstances,
       m_renderer->stats().triangles, m_renderer->stats().sprites);
+  auto median = [this](float DrawSections::*section) {
+    std::vector<float> values;
+    for (const DrawSections& d : m_drawSections) values.push_back(d.*section);
+    return Percentile(values, 0.5f);
+  };
+  std::printf("draw_ms_p50 layout=%.2f show=%.2f scene=%.2f interface=%.2f\n",
+              median(&DrawSections::layoutMs), median(&DrawSections::showMs),
+              median(&DrawSections::sceneMs), median(&DrawSections::interfaceMs));
 }
 
 }  // namespace engine::desktop

@@ -126,6 +126,14 @@ class DesktopApp : private FrameBackend {
   std::vector<float> m_frameCpuMs;  // the process's CPU time: steadier on a busy machine
   std::vector<int> m_drawCalls;
   std::vector<int> m_uiCommands;
+  // Where the last drawn frame's time went on the main thread, in milliseconds: the interface's
+  // layout, showing the previous frame, the scene's draws and the interface's draws with the
+  // flush (a software renderer rasterises as it flushes).
+  struct DrawSections {
+    float layoutMs = 0, showMs = 0, sceneMs = 0, interfaceMs = 0;
+  };
+  DrawSections m_lastDraw;
+  std::vector<DrawSections> m_drawSections;
   int m_maxInstances = 0;
 };
 
