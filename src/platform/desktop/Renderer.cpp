@@ -37,6 +37,24 @@ void AttributeFloats(GLuint index, GLint count, GLsizei stride, size_t offset, b
 
 }  // namespace
 
+// A software renderer shades every vertex it is given, but each distinct index only once per
+// instance: the corners that a face's triangles share are listed once. The triangles and their
+// vertex order stay as built, so the picture is the same.
+std::vector<GLushort> ShareVertices(const std::vector<MeshVertex>& triangles,
+                                    std::vector<MeshVertex>& vertices) {
+  std::vector<GLushort> indices;
+  indices.reserve(triangles.size());
+  for (const MeshVertex& v : triangles) {
+    auto same = [&v](const MeshVertex& w) {
+      return w.position == v.position && w.normal == v.normal;
+    };
+    auto found = std::find_if(vertices.begin(), vertices.end(), same);
+    if (found == vertices.end()) found = vertices.insert(vertices.end(), v);
+    indices.push_back(static_cast<GLushort>(found - vertices.begin()));
+  }
+  return indices;
+}
+
 Renderer::~Renderer() {
   for (MeshBuffers& m : m_meshes) {
     for (Batch* b : m.allBatches()) {
@@ -44,6 +62,7 @@ Renderer::~Renderer() {
       glDeleteBuffers(1, &b->instanceBuffer);
     }
     glDeleteBuffers(1, &m.vertexBuffer);
+    glDeleteBuffers(1, &m.indexBuffer);
   }
   m_targets.push_back(m_scaledScreen);
   for (TargetBuffers& t : m_targets) {
@@ -91,12 +110,17 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::CreateMesh(MeshKind kind) {
   MeshBuffers& mesh = m_meshes[static_cast<size_t>(kind)];
-  const std::vector<MeshVertex> vertices = BuildMesh(kind);
+  std::vector<MeshVertex> vertices;
+  const std::vector<GLushort> indices = ShareVertices(BuildMesh(kind), vertices);
   glGenBuffers(1, &mesh.vertexBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                vertices.data(), GL_STATIC_DRAW);
-  mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+  glGenBuffers(1, &mesh.indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+               indices.data(), GL_STATIC_DRAW);
+  mesh.indexCount = static_cast<GLsizei>(indices.size());
   for (Batch* batch : mesh.allBatches()) CreateBatch(mesh, *batch);
 }
 
@@ -104,6 +128,7 @@ void Renderer::CreateBatch(MeshBuffers& mesh, Batch& batch) {
   glGenVertexArrays(1, &batch.vao);
   glGenBuffers(1, &batch.instanceBuffer);
   glBindVertexArray(batch.vao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);  // kept by the vertex array
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
   AttributeFloats(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), false);
   AttributeFloats(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), false);
@@ -224,7 +249,7 @@ Mat4 Renderer::ShadowView(const Camera& camera, const Vec3& lightDirection, floa
 }
 
 void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lightView,
-                       float lightRadius) {
+                       float lightRadius, const Vec3& lightDirection) {
   for (MeshBuffers& m : m_meshes) {
     for (Batch* b : m.allBatches()) b->instances.clear();
   }
@@ -238,9 +263,28 @@ void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lig
     return std::abs(c.x) <= halfWidth + r && std::abs(c.y) <= halfHeight + r &&
            c.z >= camera.nearClipPlane - r && c.z <= camera.farClipPlane + r;
   };
+  auto inView = [&](const Vec3& centre, float r) {
+    const Vec3 c = Vec3(view * Vec4(centre, 1.0f));
+    return std::abs(c.x) <= halfWidth + r && std::abs(c.y) <= halfHeight + r &&
+           c.z >= camera.nearClipPlane - r && c.z <= camera.farClipPlane + r;
+  };
+  // A caster's shadow lies on what is under it along the light, down to the ground. Where none
+  // of that is in view its shadow cannot be seen: neither on the ground nor on an object (both
+  // stand on the ground), nor through the filtering of the shadow map's neighbouring texels.
+  const bool lightFromAbove = lightDirection.y < -0.05f;
+  const float texel = 2.0f * lightRadius / static_cast<float>(m_shadowSize);
+  auto shadowSeen = [&](const Vec3& centre, float r) {
+    if (!lightFromAbove) return true;
+    const float down = -lightDirection.y;
+    const float below = std::max(0.0f, centre.y + r) / down;     // to the ground
+    const float above = std::max(0.0f, -(centre.y - r)) / down;  // what reaches under it
+    const Vec3 middle = centre + lightDirection * ((below - above) * 0.5f);
+    return inView(middle, r + (below + above) * 0.5f + 2.0f * texel);
+  };
   auto casts = [&](const Vec3& centre, float r) {
     const Vec3 c = Vec3(lightView * Vec4(centre, 1.0f));
-    return std::abs(c.x) <= lightRadius + r && std::abs(c.y) <= lightRadius + r;
+    return std::abs(c.x) <= lightRadius + r && std::abs(c.y) <= lightRadius + r &&
+           shadowSeen(centre, r);
   };
   m_trails.clear();
   m_particles.clear();
@@ -340,7 +384,7 @@ void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint fra
   const Mat4 lightView = ShadowView(camera, light.direction, radius);
   const Mat4 lightViewProjection =
       glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, kShadowDistance * 2.0f) * lightView;
-  Collect(world, camera, lightView, radius);
+  Collect(world, camera, lightView, radius, light.direction);
   SortFrontToBack();
   UploadAll();
   if (light.shadows) DrawShadows(lightViewProjection);
@@ -412,9 +456,7 @@ void Renderer::DrawCasters() {
     const std::vector<Instance>& casters = mesh.casters.instances;
     if (casters.empty()) continue;
     glBindVertexArray(mesh.casters.vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(casters.size()));
-    ++m_stats.drawCalls;
-    m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(casters.size());
+    DrawInstances(mesh, casters.size());
   }
   glBindVertexArray(0);
 }
@@ -479,14 +521,18 @@ void Renderer::DrawMeshes(bool transparent, bool shadows) {
       if ((batch == &mesh.transparent) != transparent || batch->instances.empty()) continue;
       (shadows && batch == &mesh.shadowed ? m_meshProgram : m_groundProgram).Use();
       glBindVertexArray(batch->vao);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
-                            static_cast<GLsizei>(batch->instances.size()));
-      ++m_stats.drawCalls;
+      DrawInstances(mesh, batch->instances.size());
       m_stats.instances += static_cast<int>(batch->instances.size());
-      m_stats.triangles += mesh.vertexCount / 3 * static_cast<int>(batch->instances.size());
     }
   }
   glBindVertexArray(0);
+}
+
+void Renderer::DrawInstances(const MeshBuffers& mesh, size_t count) {
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(count));
+  ++m_stats.drawCalls;
+  m_stats.triangles += mesh.indexCount / 3 * static_cast<int>(count);
 }
 
 void Renderer::DrawSprites(size_t first, size_t count, int style, bool additive) {

@@ -13,6 +13,7 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/MeshRenderer.h"
+#include "platform/gfx/ProceduralMesh.h"
 #include "platform/gfx/RenderWorld.h"
 
 namespace engine::desktop {
@@ -30,6 +31,10 @@ struct RenderStats {
 // does not grow with the number of objects; a shadow map from the scene's directional light;
 // trails, particles and glows as coloured sprites. Cameras with a target texture draw into it and
 // read their pixels back.
+// The distinct vertices of a triangle list (into `vertices`) and the list as indices into them.
+std::vector<GLushort> ShareVertices(const std::vector<MeshVertex>& triangles,
+                                    std::vector<MeshVertex>& vertices);
+
 class Renderer {
  public:
   Renderer() = default;
@@ -71,11 +76,12 @@ class Renderer {
   };
   struct MeshBuffers {
     GLuint vertexBuffer = 0;
-    GLsizei vertexCount = 0;
-    Batch shadowed;     // opaque, looks up the shadow map
-    Batch plain;        // opaque, drawn fully lit
-    Batch transparent;  // blended, fully lit
-    Batch casters;      // inside the shadow map's box: drawn into it and flattened on the ground
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;  // three per triangle
+    Batch shadowed;          // opaque, looks up the shadow map
+    Batch plain;             // opaque, drawn fully lit
+    Batch transparent;       // blended, fully lit
+    Batch casters;  // inside the shadow map's box: drawn into it and flattened on the ground
     // What is seen by the camera.
     std::array<Batch*, 3> batches() { return {&shadowed, &plain, &transparent}; }
     std::array<Batch*, 4> allBatches() { return {&shadowed, &plain, &transparent, &casters}; }
@@ -99,7 +105,8 @@ class Renderer {
   void CreateMesh(MeshKind kind);
   void CreateBatch(MeshBuffers& mesh, Batch& batch);
   bool CreateShadowMap();
-  void Collect(RenderWorld& world, const Camera& camera, const Mat4& lightView, float lightRadius);
+  void Collect(RenderWorld& world, const Camera& camera, const Mat4& lightView, float lightRadius,
+               const Vec3& lightDirection);
   SceneLight FindLight(RenderWorld& world) const;
   // The light's view and the half size of the square it covers, around what the camera sees.
   Mat4 ShadowView(const Camera& camera, const Vec3& lightDirection, float& radius) const;
@@ -111,6 +118,8 @@ class Renderer {
   // Every shadow caster, drawn by the program in use.
   void DrawCasters();
   void DrawMeshes(bool transparent, bool shadows);
+  // One instanced draw of the mesh's triangles.
+  void DrawInstances(const MeshBuffers& mesh, size_t count);
   // The shadows on the ground: every caster flattened onto it along the light.
   void DrawGroundShadows(const Mat4& viewProjection, const SceneLight& light);
   // Hands this camera's instances and sprites to the driver before the first draw: a buffer
