@@ -22,6 +22,16 @@ constexpr float kShadowDistance = 200.0f;
 // Where the ground's shadows are laid: above the streets and their markings.
 constexpr float kGroundShadowHeight = 0.03f;
 
+// A quad lying flat at most this high is a layer of the ground (grass, streets, markings):
+// below the shadows laid on it and everything that stands on it.
+constexpr float kGroundLayerHeight = kGroundShadowHeight;
+
+bool OnGround(const MeshRenderer& renderer, const Mat4& model) {
+  if (renderer.mesh != MeshKind::Quad || model[3].y > kGroundLayerHeight) return false;
+  const Vec3 normal = glm::normalize(Vec3(model[1]));
+  return normal.y > 0.999f;
+}
+
 // Where a ray meets the ground plane y = 0 (its origin when it runs parallel or away).
 Vec3 OnGround(const Ray& ray) {
   if (ray.direction.y > -1e-4f) return {ray.origin.x, 0.0f, ray.origin.z};
@@ -313,7 +323,10 @@ void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lig
     const bool transparent = mat.color.a < 0.999f;
     // Quads lie on the ground, which takes its shadows from DrawGroundShadows.
     const bool shadowed = mr->receiveShadows && mr->mesh != MeshKind::Quad;
-    Batch& batch = transparent ? mesh.transparent : shadowed ? mesh.shadowed : mesh.plain;
+    Batch& batch = transparent            ? mesh.transparent
+                   : shadowed             ? mesh.shadowed
+                   : OnGround(*mr, model) ? mesh.ground
+                                          : mesh.plain;
     Instance instance{model, mat.color.ToVec4(), static_cast<float>(mat.shading), 0.0f};
     if (seen(centre, r)) {
       instance.depth = depth;
@@ -375,6 +388,14 @@ void Renderer::SortFrontToBack() {
       std::sort(b->instances.begin(), b->instances.end(),
                 [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
   }
+  // The ground's layers are painted upwards: markings over the streets over the grass. Where
+  // layers of one height overlap, the nearer is painted last, as the depth test had it.
+  auto under = [](const Instance& a, const Instance& b) {
+    const float ya = a.model[3].y, yb = b.model[3].y;
+    return ya != yb ? ya < yb : a.depth > b.depth;
+  };
+  Batch& ground = m_meshes[static_cast<size_t>(MeshKind::Quad)].ground;
+  std::sort(ground.instances.begin(), ground.instances.end(), under);
 }
 
 void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
@@ -412,6 +433,7 @@ void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint fra
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
   glDisable(GL_BLEND);
+  DrawGround();
   DrawMeshes(false, light.shadows);
 
   m_spriteProgram.Use();
@@ -526,6 +548,21 @@ void Renderer::DrawMeshes(bool transparent, bool shadows) {
     }
   }
   glBindVertexArray(0);
+}
+
+// Painting the ground in order spares a software renderer the depth buffer over most of the
+// screen. The ground leaves no depth: everything else stands on it, so nothing drawn later
+// can lie behind it.
+void Renderer::DrawGround() {
+  MeshBuffers& mesh = m_meshes[static_cast<size_t>(MeshKind::Quad)];
+  if (mesh.ground.instances.empty()) return;
+  m_groundProgram.Use();
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(mesh.ground.vao);
+  DrawInstances(mesh, mesh.ground.instances.size());
+  m_stats.instances += static_cast<int>(mesh.ground.instances.size());
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawInstances(const MeshBuffers& mesh, size_t count) {

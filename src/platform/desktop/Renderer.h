@@ -81,10 +81,13 @@ class Renderer {
     Batch shadowed;          // opaque, looks up the shadow map
     Batch plain;             // opaque, drawn fully lit
     Batch transparent;       // blended, fully lit
+    Batch ground;            // opaque flat layers at the foot of everything (quads only)
     Batch casters;  // inside the shadow map's box: drawn into it and flattened on the ground
-    // What is seen by the camera.
+    // What is seen by the camera, but the ground.
     std::array<Batch*, 3> batches() { return {&shadowed, &plain, &transparent}; }
-    std::array<Batch*, 4> allBatches() { return {&shadowed, &plain, &transparent, &casters}; }
+    std::array<Batch*, 5> allBatches() {
+      return {&shadowed, &plain, &transparent, &ground, &casters};
+    }
   };
   struct TargetBuffers {
     std::weak_ptr<RenderTexture> texture;
@@ -118,6 +121,8 @@ class Renderer {
   // Every shadow caster, drawn by the program in use.
   void DrawCasters();
   void DrawMeshes(bool transparent, bool shadows);
+  // The ground's layers, lowest first, each over the last without a depth test.
+  void DrawGround();
   // One instanced draw of the mesh's triangles.
   void DrawInstances(const MeshBuffers& mesh, size_t count);
   // The shadows on the ground: every caster flattened onto it along the light.

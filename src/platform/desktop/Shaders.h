@@ -119,6 +119,7 @@ void main() {}
 )";
 
 // Trails, particles and glows: coloured vertices; uStyle 0 plain, 1 a soft disc, 2 a glow.
+// The ground leaves no depth, so what of a sprite lies below it is cut away here.
 inline constexpr const char* kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -126,9 +127,11 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProjection;
 out vec4 vColor;
 out vec2 vUv;
+out float vHeight;
 void main() {
   vColor = aColor;
   vUv = aUv;
+  vHeight = aPosition.y;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -136,9 +139,11 @@ void main() {
 inline constexpr const char* kSpriteFragment = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
+in float vHeight;
 uniform int uStyle;
 out vec4 fragColor;
 void main() {
+  if (vHeight < 0.0) discard;
   float r = length(vUv * 2.0 - 1.0);
   if (uStyle == 1) {
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
