@@ -113,9 +113,11 @@ int RunWindowed(const app::CommandLine& cl) {
         copsHeld = true;
       }
     // Unattended runs accept the terms as a player would, so that the popup leaves the picture.
+    // Both searches look through every object: they stop once they have nothing left to do.
+    if (playPressed || (menuReported && !pressPlay)) return;
     if (pressPlay)
       if (engine::Button* accept = FindButton(e, "AcceptButton")) accept->Click();
-    engine::Button* play = playPressed ? nullptr : FindButton(e, "PlayButton");
+    engine::Button* play = FindButton(e, "PlayButton");
     if (play && !menuReported) {
       menuReported = true;
       const auto ms =

@@ -12,6 +12,7 @@
 #include "platform/device/PlayerOptions.h"
 #include "platform/device/Settings.h"
 #include "platform/device/VideoPlayer.h"
+#include "platform/device/VideoWorld.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
@@ -214,17 +215,7 @@ void UiView::DrawCanvases(const Engine& engine) {
   m_hovered = m_ui.hovered();
   m_textScale = std::clamp(Settings::GetFloat(PlayerOptions::kTextScale, 1.0f),
                            PlayerOptions::kTextScaleMin, PlayerOptions::kTextScaleMax);
-  std::vector<const GameObject*> canvases;
-  for (const GameObject* o : engine.objects()) {
-    if (!o->activeInHierarchy() || !o->GetComponent<Canvas>()) continue;
-    if (o->parent() && o->parent()->GetComponentInParent<Canvas>()) continue;  // nested
-    if (o->name() == "Canvas") {
-      canvases.insert(canvases.begin(), o);
-    } else {
-      canvases.push_back(o);
-    }
-  }
-  for (const GameObject* o : canvases) {
+  for (const GameObject* o : m_ui.canvases()) {
     const Canvas& canvas = *o->GetComponent<Canvas>();
     const float unit = canvas.scaleFactor() * m_pointsPerPixel;
     Placement p;
@@ -501,9 +492,11 @@ void UiView::DrawInputField(const GameObject& object, const Rect& rect, const Pl
 }
 
 void UiView::DrawVideo(const Engine& engine) {
+  const VideoWorld* videos = engine.FindModule<VideoWorld>();
+  if (!videos) return;  // no player was ever enabled
   const VideoPlayer* video = nullptr;
-  for (const VideoPlayer* v : engine.FindObjectsOfType<VideoPlayer>())
-    if (v->isActiveAndEnabled() && v->isPlaying()) video = v;
+  for (const VideoPlayer* v : videos->players())
+    if (v->isPlaying()) video = v;
   if (!video) return;
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 size = io.DisplaySize;

@@ -2,6 +2,7 @@
 
 #include "platform/core/FieldTable.h"
 #include "platform/core/Time.h"
+#include "platform/device/VideoWorld.h"
 #include "platform/input/Input.h"
 
 namespace engine {
@@ -13,6 +14,10 @@ void VideoPlayer::DescribeFields(engine::FieldTable& fields) {
   fields.Add("playOnAwake", &VideoPlayer::playOnAwake);
   fields.Add("skipOnTap", &VideoPlayer::skipOnTap);
 }
+
+void VideoPlayer::OnEnable() { VideoWorld::Current().Add(*this); }
+
+void VideoPlayer::OnDisable() { VideoWorld::Current().Remove(*this); }
 
 void VideoPlayer::Start() {
   if (playOnAwake) Play();

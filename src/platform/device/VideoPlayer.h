@@ -30,6 +30,8 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   // 0 to 1 through the video.
   float progress() const { return length > 0 ? m_time / length : 1.0f; }
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 

@@ -35,6 +35,8 @@ class UiInput {
   // The canvases' widgets as they are drawn at this screen size, in drawing order.
   void Layout(const Engine& engine, Vec2 screenPixels);
   const std::vector<Target>& targets() const { return m_targets; }
+  // The widget trees of the last layout, in drawing order ("Canvas" first).
+  const std::vector<const GameObject*>& canvases() const { return m_canvases; }
 
   // The topmost widget or panel at a pixel, or nothing.
   const Target* TopmostAt(Vec2 pixel) const;
