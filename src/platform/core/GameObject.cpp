@@ -117,6 +117,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const Vec3 worldPos = m_transform.position();
   const Quat worldRot = m_transform.rotation();
   Engine& engine = Engine::Current();
+  m_transform.LeavingParent();
   std::unique_ptr<GameObject> self = engine.DetachObject(this);
   m_parent = parent;
   if (parent) {
@@ -124,6 +125,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   } else {
     engine.AdoptRoot(std::move(self));
   }
+  m_transform.JoinedParent();
   if (worldPositionStays) {
     m_transform.SetPositionAndRotation(worldPos, worldRot);
   } else {

@@ -27,12 +27,26 @@ void Transform::MarkStale() {
 
 void Transform::TellObservers() {
   if (m_observer) m_observer->OnTransformSet();
-  for (const auto& child : m_owner->children()) child->transform().TellObserversBelow();
+  if (m_observersBelow == 0) return;
+  for (const auto& child : m_owner->children())
+    if (child->transform().observersHere() > 0) child->transform().TellObserversBelow();
 }
 
 void Transform::TellObserversBelow() {
   if (m_observer) m_observer->OnAncestorSet();
-  for (const auto& child : m_owner->children()) child->transform().TellObserversBelow();
+  if (m_observersBelow == 0) return;
+  for (const auto& child : m_owner->children())
+    if (child->transform().observersHere() > 0) child->transform().TellObserversBelow();
+}
+
+void Transform::SetObserver(TransformObserver* observer) {
+  if ((observer != nullptr) != (m_observer != nullptr)) CountObserversAbove(observer ? 1 : -1);
+  m_observer = observer;
+}
+
+void Transform::CountObserversAbove(int delta) {
+  if (delta == 0) return;
+  for (Transform* t = parent(); t; t = t->parent()) t->m_observersBelow += delta;
 }
 
 void Transform::UpdatePose() const {

@@ -65,11 +65,15 @@ class Transform {
 
   // Sets the world pose without telling the observer (physics writing poses back).
   void SetWorldPoseSilently(const Vec3& p, const Quat& q);
-  void SetObserver(TransformObserver* observer) { m_observer = observer; }
+  void SetObserver(TransformObserver* observer);
   TransformObserver* observer() const { return m_observer; }
 
   // The object moved to another parent: the world pose follows the new one.
   void ParentChanged() { Changed(); }
+  // Around a move to another parent: the observers in this subtree stop counting above the old
+  // parent, then count above the new one.
+  void LeavingParent() { CountObserversAbove(-observersHere()); }
+  void JoinedParent() { CountObserversAbove(observersHere()); }
 
   // Grows whenever the world pose may have changed (this transform's or one above it), so that
   // what follows a transform can skip the work while it stands still.
@@ -81,12 +85,17 @@ class Transform {
   void TellObservers();
   void TellObserversBelow();
   void UpdatePose() const;
+  int observersHere() const { return m_observersBelow + (m_observer ? 1 : 0); }
+  void CountObserversAbove(int delta);
 
   GameObject* m_owner;
   Vec3 m_localPosition{0.0f};
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1.0f};
   TransformObserver* m_observer = nullptr;
+  // Observers in the subtree below this transform, so that telling them skips the parts of a
+  // car (wheels, lights, effects) that have none.
+  int m_observersBelow = 0;
 
   // The world pose, worked out from the parent's as before there was a cache, so the numbers
   // are the same; and the matrix, kept apart because only drawing asks for it.

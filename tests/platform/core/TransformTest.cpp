@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "EngineFixture.h"
 #include "platform/core/GameObject.h"
@@ -89,4 +90,55 @@ TEST_F(TransformTest, TheWorldPoseFollowsEveryChangeAbove) {
     EXPECT_NEAR(std::abs(glm::dot(leaf->transform().rotation(), expected.rotation)), 1.0f, 1e-5f);
     ExpectNear(Vec3(leaf->transform().localToWorldMatrix()[3]), expected.position);
   }
+}
+
+namespace {
+struct CountingObserver : engine::TransformObserver {
+  int set = 0, ancestorSet = 0;
+  void OnTransformSet() override { ++set; }
+  void OnAncestorSet() override { ++ancestorSet; }
+};
+}  // namespace
+
+// Telling the observers skips the subtrees that hold none, so what counts them must follow
+// every observer set or cleared and every subtree moved to another parent.
+TEST_F(TransformTest, ObserversBelowAreToldWhereverTheirSubtreeMoves) {
+  GameObject* car = GameObject::Create("Car");
+  GameObject* body = GameObject::Create("Body", car);
+  GameObject* sensor = GameObject::Create("Sensor", body);
+  GameObject* wheel = GameObject::Create("Wheel", car);
+  GameObject* other = GameObject::Create("Other");
+  CountingObserver onSensor, onWheel, onCar;
+  sensor->transform().SetObserver(&onSensor);
+  wheel->transform().SetObserver(&onWheel);
+  car->transform().SetObserver(&onCar);
+
+  // Which of the three observers a move of `top` reaches.
+  const auto reached = [&](GameObject* top) {
+    const CountingObserver sensorBefore = onSensor, wheelBefore = onWheel, carBefore = onCar;
+    top->transform().SetLocalPosition(top->transform().localPosition() + Vec3(1, 0, 0));
+    std::string told;
+    if (onSensor.ancestorSet != sensorBefore.ancestorSet) told += "sensor ";
+    if (onWheel.ancestorSet != wheelBefore.ancestorSet) told += "wheel ";
+    if (onCar.set != carBefore.set) told += "car ";
+    return told;
+  };
+  EXPECT_EQ(reached(car), "sensor wheel car ");
+
+  wheel->transform().SetObserver(nullptr);
+  EXPECT_EQ(reached(car), "sensor car ") << "the sensor still counts below the car";
+
+  body->SetParent(other, true);
+  EXPECT_EQ(reached(car), "car ");
+  EXPECT_EQ(reached(other), "sensor ") << "the sensor went with its parent";
+
+  body->SetParent(car, false);
+  wheel->transform().SetObserver(&onWheel);
+  EXPECT_EQ(reached(other), "");
+  EXPECT_EQ(reached(car), "sensor wheel car ");
+
+  sensor->transform().SetObserver(nullptr);
+  wheel->transform().SetObserver(nullptr);
+  EXPECT_EQ(reached(car), "car ");
+  EXPECT_EQ(reached(body), "");
 }
