@@ -43,8 +43,12 @@ Engine::~Engine() {
   m_routines.clear();
   m_pools.clear();
   m_templates.clear();
-  // Modules last, newest first: later modules may rely on earlier ones.
-  while (!m_modules.empty()) m_modules.pop_back();
+  // Modules last, newest first: later modules may rely on earlier ones. What was found is
+  // forgotten before each goes, so that none is found once gone.
+  while (!m_modules.empty()) {
+    m_modulesFound.clear();
+    m_modules.pop_back();
+  }
   g_current = nullptr;
   ProcessState::ResetAll();
 }

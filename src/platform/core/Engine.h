@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -64,15 +65,21 @@ class Engine {
   // The engine's instance of a module type, created on first use.
   template <typename T>
   T& Module() {
-    for (const auto& m : m_modules)
-      if (auto* t = dynamic_cast<T*>(m.get())) return *t;
+    if (T* found = FindModule<T>()) return *found;
     m_modules.push_back(std::make_unique<T>());
     return static_cast<T&>(*m_modules.back());
   }
   template <typename T>
   T* FindModule() const {
+    // Asked for many times a frame (by every renderer enabled or disabled), so the module found
+    // for a type is kept: modules stay until the engine goes.
+    for (const ModuleFound& found : m_modulesFound)
+      if (*found.type == typeid(T)) return static_cast<T*>(found.module);
     for (const auto& m : m_modules)
-      if (auto* t = dynamic_cast<T*>(m.get())) return t;
+      if (auto* t = dynamic_cast<T*>(m.get())) {
+        m_modulesFound.push_back({&typeid(T), t});
+        return t;
+      }
     return nullptr;
   }
 
@@ -209,6 +216,11 @@ class Engine {
   static bool FitsKept(const GameObject& original, const GameObject& kept);
 
   std::vector<std::unique_ptr<EngineModule>> m_modules;  // declared first: destroyed last
+  struct ModuleFound {
+    const std::type_info* type;  // the type asked for
+    void* module;                // the module, as that type
+  };
+  mutable std::vector<ModuleFound> m_modulesFound;
   InputSource* m_input = nullptr;
   FrameBackend* m_backend = nullptr;
   std::vector<FixedStepSystem*> m_fixedSystems;
