@@ -8,7 +8,7 @@ class Health;
 // Steers a police car towards the player's car: it re-aims on every `updateFreq`-th frame and
 // repeats its last turn in between. While the player is invisible it picks a random side on
 // each re-aim.
-class AICarController : public engine::ComponentOf<AICarController, CarController> {
+class AICarController final : public engine::ComponentOf<AICarController, CarController> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static constexpr const char* INVISIBLE_EVENT = "InvisibleAbility";

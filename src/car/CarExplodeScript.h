@@ -7,7 +7,7 @@
 #include "platform/gfx/TrailRenderer.h"
 
 // The wreck effect of a police car: a push into the air, its scripts and lights off.
-class CarExplodeScript : public engine::ComponentOf<CarExplodeScript> {
+class CarExplodeScript final : public engine::ComponentOf<CarExplodeScript> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   void RunEffect(float force);

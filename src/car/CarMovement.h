@@ -20,7 +20,7 @@ enum class TurnStatus : int { TURN_RIGHT = 0, TURN_LEFT = 1, NEUTRAL = 2 };
 // the car up to its top speed, and travelling more than `slippingAngle` off the heading counts
 // as slipping, which switches to the slipping power and friction. It reads no input: a
 // controller steers it every frame and drives it every physics step.
-class CarMovement : public engine::ComponentOf<CarMovement> {
+class CarMovement final : public engine::ComponentOf<CarMovement> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   // Boosts left, for the boost read-out. Nothing raises it during play.

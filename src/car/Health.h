@@ -9,7 +9,7 @@
 
 // Hit points of the player's car: the first solid hit wrecks it. Announces the death, leaves an
 // explosion behind and removes the wreck after a delay.
-class Health : public engine::ComponentOf<Health> {
+class Health final : public engine::ComponentOf<Health> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<int> onHealthChange;  // for health read-outs; nothing raises it

@@ -13,7 +13,7 @@ class CameraControl;
 // What makes an AI car a police car: it reports a near miss when the player slips past, dies in
 // crashes and drops coins or a gem, skids on oil, slows on spikes and removes itself when it has
 // fallen out of the arena.
-class CopCarScript : public engine::ComponentOf<CopCarScript> {
+class CopCarScript final : public engine::ComponentOf<CopCarScript> {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   static inline engine::Event<> onPlayerNearMiss;

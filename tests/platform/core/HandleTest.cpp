@@ -91,6 +91,34 @@ TEST_F(HandleTest, TagSearchesKeepCreationOrderThroughRetagsAndRemovals) {
   EXPECT_EQ(engine().taggedObjects(), (std::vector<GameObject*>{copy}));
 }
 
+namespace {
+struct Lamp : engine::ComponentOf<Lamp> {
+  int watts = 60;
+};
+struct Tagged {
+  virtual ~Tagged() = default;
+  int label = 7;
+};
+// Final, with a second base in front of the component: found by its type alone, and handed back
+// as the whole object.
+struct Siren final : Tagged, engine::ComponentOf<Siren> {
+  int volume = 11;
+};
+struct LoudSiren : engine::ComponentOf<LoudSiren, Lamp> {};
+}  // namespace
+
+TEST_F(HandleTest, ComponentsAreFoundByExactAndByBaseType) {
+  GameObject* car = GameObject::Create("Car");
+  auto* loud = car->AddComponent<LoudSiren>();
+  auto* siren = car->AddComponent<Siren>();
+  EXPECT_EQ(car->GetComponent<Siren>(), siren);
+  EXPECT_EQ(car->GetComponent<Siren>()->volume, 11);
+  EXPECT_EQ(car->GetComponent<Siren>()->label, 7);
+  EXPECT_EQ(car->GetComponent<Lamp>(), loud) << "a derived class counts as its base";
+  EXPECT_EQ(car->GetComponents<Siren>(), (std::vector<Siren*>{siren}));
+  EXPECT_EQ(GameObject::Create("Bare")->GetComponent<Siren>(), nullptr);
+}
+
 TEST_F(HandleTest, SendMessageReachesEveryComponentThatHandlesIt) {
   struct Listener : engine::ComponentOf<Listener> {
     int received = 0;
