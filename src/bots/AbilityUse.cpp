@@ -73,8 +73,8 @@ engine::GameObject* AbilityUse::Ready(std::initializer_list<Kind> wanted) const 
 void AbilityUse::Observe(const engine::Vec3& around, float dt) {
   std::swap(m_previous, m_seen);
   m_seen.clear();
-  for (engine::GameObject* o : engine::Engine::Current().taggedObjects()) {
-    if (!o->CompareTag(Tags::COPCAR_TAG) || !o->activeInHierarchy()) continue;
+  for (engine::GameObject* o : engine::Engine::Current().ObjectsTagged(Tags::COPCAR_TAG)) {
+    if (!o->activeInHierarchy()) continue;
     const engine::Vec3 p = o->transform().position();
     if (glm::distance(p, around) > kViewRadius) continue;
     engine::Vec3 velocity(0.0f);
@@ -127,8 +127,8 @@ void AbilityUse::SteerForPickup(engine::InputState& state, const engine::GameObj
   forward = glm::normalize(forward);
   const engine::GameObject* nearest = nullptr;
   float nearestDistance = pickupReach;
-  for (const engine::GameObject* o : engine::Engine::Current().taggedObjects()) {
-    if (!o->CompareTag(kPickupTag) || o->isMarkedForRemoval()) continue;
+  for (const engine::GameObject* o : engine::Engine::Current().ObjectsTagged(kPickupTag)) {
+    if (o->isMarkedForRemoval()) continue;
     engine::Vec3 r = o->transform().position() - position;
     r.y = 0.0f;
     const float distance = glm::length(r);

@@ -30,8 +30,8 @@ std::pair<engine::GameObject*, engine::GameObject*> CourseBot::NextGates(const e
   std::pair<engine::GameObject*, engine::GameObject*> next{nullptr, nullptr};
   engine::Vec3 sum(0.0f);
   int seen = 0;
-  for (engine::GameObject* gate : engine::Engine::Current().taggedObjects()) {
-    if (!gate->CompareTag(kGateTag) || !gate->activeInHierarchy()) continue;
+  for (engine::GameObject* gate : engine::Engine::Current().ObjectsTagged(kGateTag)) {
+    if (!gate->activeInHierarchy()) continue;
     const engine::Vec3 p = gate->transform().position();
     sum += p;
     ++seen;

@@ -17,8 +17,8 @@ bool Health::InPlay(const engine::GameObject* car) {
 }
 
 engine::GameObject* Health::FindCarInPlay() {
-  for (engine::GameObject* o : engine::Engine::Current().taggedObjects())
-    if (o->CompareTag(Tags::PLAYER_TAG) && o->activeInHierarchy() && InPlay(o)) return o;
+  for (engine::GameObject* o : engine::Engine::Current().ObjectsTagged(Tags::PLAYER_TAG))
+    if (o->activeInHierarchy() && InPlay(o)) return o;
   return nullptr;
 }
 

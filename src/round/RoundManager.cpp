@@ -69,8 +69,8 @@ const engine::Vec3 kUp(0, 1, 0);
 // Police cars in play: those tagged "Cop" that are not already on their way out this frame.
 int CountLiveCops() {
   int n = 0;
-  for (const engine::GameObject* o : engine::Engine::Current().taggedObjects())
-    if (o->CompareTag(Tags::COPCAR_TAG) && !o->isMarkedForRemoval()) ++n;
+  for (const engine::GameObject* o : engine::Engine::Current().ObjectsTagged(Tags::COPCAR_TAG))
+    if (!o->isMarkedForRemoval()) ++n;
   return n;
 }
 }  // namespace

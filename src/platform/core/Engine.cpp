@@ -215,19 +215,40 @@ void Engine::Register(GameObject* object) {
   object->m_inScene = true;
   object->m_sceneSerial = m_nextSceneSerial++;
   m_objects.push_back(object);
-  if (GameObject::IsTagged(object->tag())) m_tagged.push_back(object);
+  if (GameObject::IsTagged(object->tag())) {
+    m_tagged.push_back(object);
+    TagListOf(object->tag()).push_back(object);
+  }
 }
 
-void Engine::Retag(GameObject* object) {
-  if (!GameObject::IsTagged(object->tag())) {
-    std::erase(m_tagged, object);
-    return;
-  }
+void Engine::Retag(GameObject* object, std::string_view oldTag) {
   // Kept in creation order, as the searches over every object would find them.
-  const auto at = std::lower_bound(
-      m_tagged.begin(), m_tagged.end(), object->m_sceneSerial,
-      [](const GameObject* o, uint64_t serial) { return o->m_sceneSerial < serial; });
-  m_tagged.insert(at, object);
+  const auto insertInOrder = [object](std::vector<GameObject*>& list) {
+    const auto at = std::lower_bound(
+        list.begin(), list.end(), object->m_sceneSerial,
+        [](const GameObject* o, uint64_t serial) { return o->m_sceneSerial < serial; });
+    list.insert(at, object);
+  };
+  const bool wasTagged = GameObject::IsTagged(oldTag);
+  const bool tagged = GameObject::IsTagged(object->tag());
+  if (wasTagged) std::erase(TagListOf(oldTag), object);
+  if (tagged) insertInOrder(TagListOf(object->tag()));
+  if (wasTagged && !tagged) std::erase(m_tagged, object);
+  if (!wasTagged && tagged) insertInOrder(m_tagged);
+}
+
+std::vector<GameObject*>& Engine::TagListOf(std::string_view tag) {
+  for (TagIndex& index : m_byTag)
+    if (index.tag == tag) return index.objects;
+  m_byTag.push_back({std::string(tag), {}});
+  return m_byTag.back().objects;
+}
+
+const std::vector<GameObject*>& Engine::ObjectsTagged(std::string_view tag) const {
+  static const std::vector<GameObject*> kNone;
+  for (const TagIndex& index : m_byTag)
+    if (index.tag == tag) return index.objects;
+  return kNone;
 }
 
 void Engine::Register(Component* component) { m_joining.push_back(component); }
@@ -593,6 +614,8 @@ void Engine::RemoveMarked() {
   EraseIf(m_startQueue, isDoomed);
   EraseIf(m_objects, [](GameObject* o) { return o->m_destroyed; });
   EraseIf(m_tagged, [](GameObject* o) { return o->m_destroyed; });
+  for (TagIndex& index : m_byTag)
+    EraseIf(index.objects, [](GameObject* o) { return o->m_destroyed; });
   for (RunningRoutine& r : m_routines)
     if (r.owner->m_destroyed) r.stopped = true;
   EraseIf(m_routines, [](RunningRoutine& r) {
@@ -646,7 +669,7 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  for (GameObject* o : GameObject::IsTagged(tag) ? m_tagged : m_objects)
+  for (GameObject* o : GameObject::IsTagged(tag) ? ObjectsTagged(tag) : m_objects)
     if (o->activeInHierarchy() && o->tag() == tag) return o;
   return nullptr;
 }
@@ -659,7 +682,7 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   out.clear();
-  for (GameObject* o : GameObject::IsTagged(tag) ? m_tagged : m_objects)
+  for (GameObject* o : GameObject::IsTagged(tag) ? ObjectsTagged(tag) : m_objects)
     if (o->activeInHierarchy() && o->tag() == tag) out.push_back(o);
 }
 

@@ -135,6 +135,8 @@ class Engine {
   const std::vector<GameObject*>& objects() const { return m_objects; }
   // The same, only those with a tag other than "Untagged".
   const std::vector<GameObject*>& taggedObjects() const { return m_tagged; }
+  // The same, only those with this tag (none for "Untagged"); active or not.
+  const std::vector<GameObject*>& ObjectsTagged(std::string_view tag) const;
   // Objects and components marked for removal at the end of this frame (the tops of marked
   // subtrees, in order of marking).
   const std::vector<GameObject*>& markedObjects() const { return m_marked; }
@@ -173,7 +175,7 @@ class Engine {
   // Called by GameObject and Component as they join the scene or change state.
   void Register(GameObject* object);
   void Register(Component* component);
-  void Retag(GameObject* object);  // it gained or lost a tag
+  void Retag(GameObject* object, std::string_view oldTag);  // its tag changed
   void Activate(Component& c);
   std::unique_ptr<GameObject> DetachObject(GameObject* object);
   std::vector<std::unique_ptr<GameObject>>& SiblingsOf(const GameObject& object);
@@ -230,6 +232,14 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> m_templates;  // template roots
   std::vector<GameObject*> m_objects;                    // every scene object, creation order
   std::vector<GameObject*> m_tagged;                     // those of them with a tag
+  // The same by tag, each in creation order: the searches for a tag, many a frame, skip the
+  // objects of every other tag.
+  struct TagIndex {
+    std::string tag;
+    std::vector<GameObject*> objects;
+  };
+  std::vector<TagIndex> m_byTag;
+  std::vector<GameObject*>& TagListOf(std::string_view tag);
   uint64_t m_nextSceneSerial = 0;
   // The components that have an Update, LateUpdate or FixedUpdate, in creation order.
   std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters;

@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,9 +35,9 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetTag(std::string tag) {
-  const bool wasTagged = IsTagged(m_tag);
-  m_tag = std::move(tag);
-  if (m_inScene && wasTagged != IsTagged(m_tag)) Engine::Current().Retag(this);
+  if (tag == m_tag) return;
+  std::string oldTag = std::exchange(m_tag, std::move(tag));
+  if (m_inScene) Engine::Current().Retag(this, oldTag);
 }
 
 void GameObject::RefreshActive(bool parentActive) {

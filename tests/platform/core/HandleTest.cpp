@@ -84,10 +84,16 @@ TEST_F(HandleTest, TagSearchesKeepCreationOrderThroughRetagsAndRemovals) {
   EXPECT_EQ(engine().FindGameObjectsWithTag("Cop"), (std::vector<GameObject*>{first}));
   EXPECT_EQ(engine().FindWithTag("Player"), copy);
   EXPECT_EQ(engine().FindWithTag("Untagged"), second);
+  EXPECT_EQ(engine().ObjectsTagged("Player"), (std::vector<GameObject*>{copy}));
+  EXPECT_TRUE(engine().ObjectsTagged("Untagged").empty());
+  second->SetTag("Cop");  // back among the police, in its place
+  EXPECT_EQ(engine().ObjectsTagged("Cop"), (std::vector<GameObject*>{first, second}));
 
   engine::Destroy(first);
+  engine::Destroy(second);
   engine().Frame(kFrame);
   EXPECT_TRUE(engine().FindGameObjectsWithTag("Cop").empty());
+  EXPECT_TRUE(engine().ObjectsTagged("Cop").empty());
   EXPECT_EQ(engine().taggedObjects(), (std::vector<GameObject*>{copy}));
 }
 
