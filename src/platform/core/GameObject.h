@@ -75,14 +75,14 @@ class GameObject : public Object {
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : m_components)
-      if (T* t = As<T>(c.get())) return t;
+      if (T* t = As<T>(c)) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_components)
-      if (T* t = As<T>(c.get())) out.push_back(t);
+      if (T* t = As<T>(c)) out.push_back(t);
     return out;
   }
   template <typename T>
@@ -117,19 +117,20 @@ class GameObject : public Object {
 
   // The component as a T, or null. A class marked final is told by its type alone, which costs
   // far less than a cast that searches the class tree of every component on the object.
-  template <typename T>
-  static T* As(Component* c) {
+  template <typename T, typename Owned>
+  static T* As(const Owned& component) {
     if constexpr (std::is_final_v<T>) {
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      auto& c = *component;
+      return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
     } else {
-      return dynamic_cast<T*>(c);
+      return dynamic_cast<T*>(component.get());
     }
   }
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_activeInHierarchy && !m_isTemplate) return;
     for (const auto& c : m_components)
-      if (T* t = As<T>(c.get())) out.push_back(t);
+      if (T* t = As<T>(c)) out.push_back(t);
     for (const auto& child : m_children) child->CollectInChildren(out, includeInactive);
   }
 
