@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PairCache.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -93,7 +94,9 @@ struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   SphereBoxTests sphereBoxTests{dispatcher};
-  btDbvtBroadphase broadphase;
+  PairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
+  btManifoldArray manifolds;  // scratch for WakeBodiesTouching
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   Filter filter;
@@ -288,15 +291,19 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
-  btDispatcher& dispatcher = m_bullet->dispatcher;
-  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
-                                     : m->getBody1() == &object ? m->getBody0()
-                                                                : nullptr;
-    if (other && !other->isStaticOrKinematicObject())
-      const_cast<btCollisionObject*>(other)->activate(true);
-  }
+  // Only the object's own pairs: a pair shares a manifold with it when its algorithm holds one.
+  btBroadphaseProxy* proxy = const_cast<btCollisionObject&>(object).getBroadphaseHandle();
+  if (!proxy) return;
+  btManifoldArray& manifolds = m_bullet->manifolds;
+  m_bullet->pairCache.ForEachPairOf(proxy, [&](btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() == 0) return;
+    btBroadphaseProxy* other = pair.m_pProxy0 == proxy ? pair.m_pProxy1 : pair.m_pProxy0;
+    auto* otherObject = static_cast<btCollisionObject*>(other->m_clientObject);
+    if (!otherObject->isStaticOrKinematicObject()) otherObject->activate(true);
+  });
 }
 
 void PhysicsWorld::WakeBodiesTouching(const Collider& c) {
