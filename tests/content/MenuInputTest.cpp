@@ -2,6 +2,7 @@
 // through the widget input layer, laid out from the real widget trees at 1280x720.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -22,7 +23,9 @@
 #include "platform/input/Input.h"
 #include "platform/online/FakeHostedDatabase.h"
 #include "platform/online/Online.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -359,4 +362,112 @@ TEST_F(MenuInputTest, TheMenuCarDrivesClearOfTheMenusWidgets) {
       EXPECT_FALSE(Overlap(carBox, OnScreen(*widget, *canvas))) << child->name();
     }
   }
+}
+
+namespace {
+
+// Whether anything of the widget is drawn: a faded group or animator above hides it.
+bool Shown(const GameObject& object) {
+  for (const GameObject* up = &object; up; up = up->parent()) {
+    const auto* group = up->GetComponent<CanvasGroup>();
+    if (group && group->enabled() && group->alpha <= 0.001f) return false;
+    const auto* animator = up->GetComponent<Animator>();
+    if (animator && animator->enabled() && animator->alpha() <= 0.001f) return false;
+  }
+  return true;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  constexpr float kSlack = 0.5f;
+  return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack &&
+         inner.max().x <= outer.max().x + kSlack && inner.max().y <= outer.max().y + kSlack;
+}
+
+// Overlapping by more than a pixel each way: widgets that merely touch are fine.
+bool Collide(const Rect& a, const Rect& b) {
+  const float x = std::min(a.max().x, b.max().x) - std::max(a.min.x, b.min.x);
+  const float y = std::min(a.max().y, b.max().y) - std::max(a.min.y, b.min.y);
+  return x > 1.0f && y > 1.0f;
+}
+
+bool Within(const GameObject& object, const GameObject& ancestor) {
+  for (const GameObject* up = object.parent(); up; up = up->parent())
+    if (up == &ancestor) return true;
+  return false;
+}
+
+struct Drawn {
+  const GameObject* object;
+  Rect box;
+};
+
+}  // namespace
+
+// Every screen the player meets, at a landscape window, a portrait phone and a large monitor:
+// no control or text leaves the screen, and none lies over another (a button's own label and
+// icon excepted).
+TEST_F(MenuInputTest, EveryScreenFitsTheWindowWithoutOverlaps) {
+  const auto* canvas = engine().Find("Canvas")->GetComponent<Canvas>();
+  // The controls as the pointer finds them, and the texts that are not a control's label; what
+  // a screen-wide panel covers is left out.
+  const auto drawnAt = [&](Vec2 screen) {
+    ui.Layout(engine(), screen);
+    const auto& targets = ui.targets();
+    const auto modal = std::find_if(targets.rbegin(), targets.rend(),
+                                    [](const UiInput::Target& t) { return t.modal; });
+    const GameObject* cover = modal == targets.rend() ? nullptr : modal->object.Get();
+    std::vector<Drawn> drawn;
+    for (auto t = modal.base(); t != targets.end(); ++t)
+      if (t->kind != UiInput::Kind::Panel) drawn.push_back({t->object.Get(), t->box});
+    const float scale = canvas->scaleFactor();
+    for (const GameObject* o : engine().objects()) {
+      const auto* text = o->GetComponent<Text>();
+      const auto* rt = o->GetComponent<RectTransform>();
+      if (!text || !rt || text->text.empty() || !o->activeInHierarchy() || !Shown(*o)) continue;
+      if (cover && !Within(*o, *cover)) continue;
+      const Rect r = rt->CanvasRect();
+      const Rect box{r.min * scale, r.size * scale};
+      // A control's label: inside it, or laid over it from beside it.
+      const bool label = std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) {
+        return Within(*o, *d.object) || (o->parent() == d.object->parent() && Inside(box, d.box));
+      });
+      if (!label) drawn.push_back({o, box});
+    }
+    return drawn;
+  };
+  const auto check = [&](const char* screenName) {
+    for (const Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280), Vec2(1920, 1080)}) {
+      SCOPED_TRACE(testing::Message() << screenName << " at " << screen.x << "x" << screen.y);
+      Input::state().screenWidth = static_cast<int>(screen.x);
+      Input::state().screenHeight = static_cast<int>(screen.y);
+      Frames(2);
+      const std::vector<Drawn> drawn = drawnAt(screen);
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_TRUE(Inside(drawn[i].box, {{0, 0}, screen})) << drawn[i].object->name();
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+          if (Within(*drawn[j].object, *drawn[i].object)) continue;  // a choice holding its halves
+          EXPECT_FALSE(Collide(drawn[i].box, drawn[j].box))
+              << drawn[i].object->name() << " and " << drawn[j].object->name();
+        }
+      }
+    }
+    Input::state().screenWidth = 1280;
+    Input::state().screenHeight = 720;
+    Frames(2);
+  };
+
+  ClickOn("AcceptButton");
+  check("the menu");
+  ClickOn("SettingsButton");
+  ASSERT_TRUE(Find("SettingsPanel"));
+  check("the settings");
+  ClickOn("CloseButton");
+  ClickOn("PlayButton");
+  ASSERT_TRUE(Playing());
+  check("the round");
+  ASSERT_TRUE(WreckAndWaitForGameOver());
+  Escape();  // the newcomer's nickname message, then its editor
+  Escape();
+  ASSERT_FALSE(Find("NicknamePanel"));
+  check("the game-over panel");
 }

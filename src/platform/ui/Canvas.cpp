@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/FieldTable.h"
@@ -10,6 +11,7 @@ namespace engine {
 void Canvas::DescribeFields(engine::FieldTable& fields) {
   fields.Add("referenceResolution", &Canvas::referenceResolution);
   fields.Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  fields.Add("expand", &Canvas::expand);
 }
 
 float Canvas::ScaleFactor(Vec2 screenPixels) const {
@@ -18,6 +20,7 @@ float Canvas::ScaleFactor(Vec2 screenPixels) const {
     return 1.0f;
   const float byWidth = std::log2(screenPixels.x / referenceResolution.x);
   const float byHeight = std::log2(screenPixels.y / referenceResolution.y);
+  if (expand) return std::exp2(std::min(byWidth, byHeight));
   return std::exp2(byWidth + (byHeight - byWidth) * Clamp01(matchWidthOrHeight));
 }
 

@@ -190,6 +190,25 @@ TEST_F(WidgetsTest, RectTransformLaysOutThroughItsParents) {
   Input::state().screenHeight = 720;
 }
 
+// An expanding canvas keeps the whole reference rectangle on screen at any shape: the scale is
+// the smaller of the width's and the height's, never a blend that crops one side.
+TEST_F(WidgetsTest, ExpandingCanvasKeepsTheReferenceRectangleOnScreen) {
+  Canvas canvas;
+  canvas.referenceResolution = {1280, 720};
+  canvas.expand = true;
+  struct Case {
+    Vec2 screen;
+    Vec2 size;  // in canvas units
+  };
+  for (const Case& c : {Case{{1280, 720}, {1280, 720}}, Case{{1920, 1080}, {1280, 720}},
+                        Case{{720, 1280}, {1280, 1280 * 1280 / 720.0f}},
+                        Case{{2560, 720}, {2560, 720}}, Case{{1280, 1024}, {1280, 1024}}}) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    EXPECT_NEAR(canvas.Size(c.screen).x, c.size.x, 0.5f);
+    EXPECT_NEAR(canvas.Size(c.screen).y, c.size.y, 0.5f);
+  }
+}
+
 TEST_F(WidgetsTest, WidgetLandsOnTheScreenPixelItIsSentTo) {
   Input::state().screenWidth = 1920;
   Input::state().screenHeight = 1080;
