@@ -34,6 +34,17 @@ std::vector<ObjectManager::Layout> LayoutTable() {
        {Route::RIGHT, 180, 30, r}},
   };
 }
+
+// The round opens with the last layout of the table, its first gate drawn in so that its posts
+// stand either side of the car's start line: a player who has not steered yet drives through
+// it instead of into a post (the car starts 5.5 units left of where the layout puts that gate).
+// Dead on the line would not do: a car that meets the first gate straight and at full speed
+// cannot make the turn to the second.
+ObjectManager::Layout OpeningLayout(const std::vector<ObjectManager::Layout>& table) {
+  ObjectManager::Layout opening = table.back();
+  opening.front().dist = 31.0f;
+  return opening;
+}
 }  // namespace
 
 void ObjectManager::DescribeFields(engine::FieldTable& fields) {
@@ -58,7 +69,7 @@ void ObjectManager::Start() {
   ListenUntilDestroyed(RoundEvents::onGameOver, &ObjectManager::OnGameOver);
   m_SpawnTimer = m_TimeBetweenSequenceSpawn;
   m_DeSpawnTimer = m_TimeBetweenSequenceDespawn;
-  m_Sequence.m_Obstacles = PlaceLayout(predefinedSequences.back());
+  m_Sequence.m_Obstacles = PlaceLayout(OpeningLayout(predefinedSequences));
 }
 
 void ObjectManager::Update() {

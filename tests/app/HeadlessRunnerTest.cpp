@@ -133,9 +133,10 @@ TEST(HeadlessRunner, TheDriftCoursePlaysFromTheMenuToGameOverAndBack) {
   const app::RoundResult round = runner.PlayRound();
   EXPECT_EQ(runner.engine().sceneName(), "Scenes/DriftCourse");
   EXPECT_GT(round.seconds, 20.0);
-  EXPECT_LT(round.seconds, 30.0) << "a driver that never steers runs out of time";
-  EXPECT_EQ(round.gatesPassed, 0);
-  EXPECT_NE(app::FormatRound(round).find(" gates_passed=0 gates_failed="), std::string::npos);
+  EXPECT_LT(round.seconds, 45.0) << "a driver that never steers runs out of time";
+  // The first gate stands across the start line: driving straight on passes it.
+  EXPECT_EQ(round.gatesPassed, 1);
+  EXPECT_NE(app::FormatRound(round).find(" gates_passed=1 gates_failed=0 "), std::string::npos);
   EXPECT_EQ(runner.PlayRound().index, 2) << "the replay control opens the course again";
   for (int i = 0; i < 3 * 60; ++i) runner.Frame();  // the panel is up
   engine::GameObject* menu = runner.engine().Find("MenuButton");

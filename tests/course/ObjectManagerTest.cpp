@@ -32,7 +32,7 @@ TEST_F(CourseTest, TheFirstLayoutStandsAroundTheReferencePoint) {
   const struct {
     Vec3 position, forward;
   } expected[] = {
-      {{10, 0, 50}, {1, 0, 0}},    // p - 30r, facing f
+      {{10, 0, 51}, {1, 0, 0}},    // p - 31r, facing f (drawn in towards the car's start)
       {{30, 0, 40}, {h, 0, -h}},   // p + 20f - 20r, f turned 45 degrees towards r
       {{40, 0, 20}, {0, 0, -1}},   // p + 30f, facing r
       {{30, 0, 0}, {-h, 0, -h}},   // p + 20f + 20r
