@@ -17,6 +17,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/AllocationCounter.h"
 
@@ -225,7 +226,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+  engine::BulletMemory::SetUpstream(BulletAlloc, BulletFree);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
