@@ -69,8 +69,10 @@ void CoinScript::OnCollisionEnter(const engine::Collision& collision) {
   // From here on only the pull moves it and only its reach still meets the car: the body and
   // the solid collider leave, so the coins lying around cost the physics almost nothing.
   if (auto* body = GetComponent<engine::Rigidbody>()) engine::Destroy(body);
-  for (engine::Collider* collider : gameObject().GetComponents<engine::Collider>())
-    if (!collider->isTrigger()) engine::Destroy(collider);
+  for (const auto& component : gameObject().components())
+    if (auto* collider = dynamic_cast<engine::Collider*>(component.get());
+        collider && !collider->isTrigger())
+      engine::Destroy(collider);
 }
 
 void CoinScript::OnTriggerEnter(engine::Collider& other) {

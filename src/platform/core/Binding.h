@@ -191,7 +191,9 @@ class BindingList : public BindingListBase {
 };
 
 // A set of bindings made on behalf of one owner and released together: when Release is called
-// or the set goes. A list that goes first simply drops out of the set.
+// or the set goes. A list that goes first simply drops out of the set. The first few are held
+// in place: nearly every component binds one or two, and police cars and coins that come and go
+// by the hundred then bind without allocating.
 class ScopedBindings {
  public:
   ScopedBindings() = default;
@@ -202,25 +204,39 @@ class ScopedBindings {
 
   template <typename Owner, typename C, typename... Args>
   void Add(BindingList<Args...>& list, Owner* owner, void (C::*method)(Args...)) {
-    m_held.push_back(
-        {list.Lifetime(), list.Add(Delegate<Args...>(static_cast<C*>(owner), method))});
+    Held held{list.Lifetime(), list.Add(Delegate<Args...>(static_cast<C*>(owner), method))};
+    if (m_inPlace < kInPlace) {
+      m_first[m_inPlace++] = std::move(held);
+    } else {
+      m_more.push_back(std::move(held));
+    }
   }
 
   void Release() {
-    // Taken out first: releasing may run code that binds again.
-    std::vector<Held> held = std::move(m_held);
-    m_held.clear();
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-      if (const std::shared_ptr<BindingListBase> list = it->list.lock()) list->Release(it->id);
+    // Taken out first: releasing may run code that binds again. Newest first.
+    std::array<Held, kInPlace> first = std::move(m_first);
+    const size_t inPlace = std::exchange(m_inPlace, 0);
+    std::vector<Held> more = std::move(m_more);
+    m_more.clear();
+    for (auto it = more.rbegin(); it != more.rend(); ++it) ReleaseOne(*it);
+    for (size_t i = inPlace; i-- > 0;) ReleaseOne(first[i]);
   }
-  size_t size() const { return m_held.size(); }
+  size_t size() const { return m_inPlace + m_more.size(); }
 
  private:
   struct Held {
     std::weak_ptr<BindingListBase> list;
-    BindingListBase::Id id;
+    BindingListBase::Id id = 0;
   };
-  std::vector<Held> m_held;
+  static constexpr size_t kInPlace = 2;
+
+  static void ReleaseOne(const Held& held) {
+    if (const std::shared_ptr<BindingListBase> list = held.list.lock()) list->Release(held.id);
+  }
+
+  std::array<Held, kInPlace> m_first;
+  size_t m_inPlace = 0;
+  std::vector<Held> m_more;  // the rest, in the order added
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ void Component::CopyInto(Component& copy) const {
   Fields().CopyAll(*this, copy);
 }
 
+void Component::KeepBuffers() { Fields().KeepBuffers(*this); }
+
 const FieldTable& Component::TableOf(void (*collect)(FieldTable&)) {
   // Never freed: tables live as long as the classes they describe.
   auto* table = new FieldTable;

@@ -96,6 +96,8 @@ class Component : public Object {
   // The enabled flag, the frame callbacks and every field of the table, into a fresh instance of
   // the same class.
   void CopyInto(Component& copy) const;
+  // The room of the table's lists, for the next copy made in this memory.
+  void KeepBuffers();
   // Builds a class's table once, from the function that lists its fields.
   static const FieldTable& TableOf(void (*collect)(FieldTable&));
   // Binds a method of this component to an event or a widget's actions until the component is
@@ -125,23 +127,42 @@ class Component : public Object {
   bool m_destroyed = false;      // marked for removal at the end of the frame
   bool m_enabledCalled = false;  // OnEnable called without a matching OnDisable
   bool m_startQueued = false;
+  // Its place among the components of the template it was copied from (kNotCopied: added).
+  static constexpr uint32_t kNotCopied = ~0u;
+  uint32_t m_templateIndex = kNotCopied;
   ScopedBindings m_whileEnabled;    // released after OnDisable
   ScopedBindings m_untilDestroyed;  // released after OnDestroy
 };
 
+// What the constructor of a copy is given, in a class that has one taking it: every field of
+// the table comes next, so it may leave out what the fields replace (a renderer's default
+// material).
+struct CopyConstruction {};
+
 // CRTP helper giving a component its field table and its copy function: a copy is a fresh
-// instance (made by the default constructor) given every field of the table.
+// instance (made by the default constructor, or the one taking CopyConstruction) given every
+// field of the table.
 template <typename Derived, typename Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
-    auto copy = std::make_unique<Derived>();
+    std::unique_ptr<Derived> copy;
+    if constexpr (std::is_constructible_v<Derived, CopyConstruction>) {
+      copy = std::make_unique<Derived>(CopyConstruction{});
+    } else {
+      copy = std::make_unique<Derived>();
+    }
     this->CopyInto(*copy);
     return copy;
   }
   Component* CopyAt(const ComponentStorage& storage) const override {
-    auto* copy = ::new (storage.memory) Derived();
+    Derived* copy = nullptr;
+    if constexpr (std::is_constructible_v<Derived, CopyConstruction>) {
+      copy = ::new (storage.memory) Derived(CopyConstruction{});
+    } else {
+      copy = ::new (storage.memory) Derived();
+    }
     this->CopyInto(*copy);
     return copy;
   }
@@ -149,6 +170,7 @@ class ComponentOf : public Base {
   ComponentStorage DestroyKeepingStorage() override {
     Derived* self = static_cast<Derived*>(this);
     const ComponentStorage storage{self, &typeid(Derived), &Free};
+    this->KeepBuffers();
     self->~Derived();
     return storage;
   }
@@ -185,6 +207,7 @@ class ComponentOf : public Base {
   // As a new-expression gets and frees the memory of a Derived, so that a component built in
   // pooled memory may still go through delete.
   static constexpr bool kOverAligned = alignof(Derived) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
   static void* Allocate() {
     if constexpr (kOverAligned) {
       return ::operator new(sizeof(Derived), std::align_val_t(alignof(Derived)));

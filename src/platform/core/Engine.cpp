@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 #include <typeinfo>
 
 #include "platform/core/FieldTable.h"
@@ -314,6 +313,7 @@ GameObject* Engine::Copy(const GameObject& original, GameObject* parent, RefRema
   for (const auto& component : original.m_components) {
     std::unique_ptr<Component> c = component->Clone();
     c->m_gameObject = copy;
+    c->m_templateIndex = static_cast<uint32_t>(copy->m_components.size());
     remap.Add(component.get(), c.get());
     copy->m_components.push_back(std::move(c));
   }
@@ -442,14 +442,18 @@ std::unique_ptr<GameObject> Engine::NewKeptTree(const GameObject& original) {
 }
 
 bool Engine::SameShape(const GameObject& original, const GameObject& copy) {
-  if (original.m_components.size() != copy.m_components.size() ||
+  // Components removed from the copy still count, by their places in the template.
+  const size_t count = original.m_components.size();
+  if (count != copy.m_components.size() + copy.m_removedParts.size() ||
       original.m_children.size() != copy.m_children.size())
     return false;
-  for (size_t i = 0; i < original.m_components.size(); ++i) {
-    const Component& a = *original.m_components[i];
-    const Component& b = *copy.m_components[i];
-    if (typeid(a) != typeid(b)) return false;
-  }
+  auto fits = [&](uint32_t index, const std::type_info& type) {
+    return index < count && typeid(*original.m_components[index]) == type;
+  };
+  for (const auto& c : copy.m_components)
+    if (!fits(c->m_templateIndex, typeid(*c))) return false;
+  for (const auto& [index, storage] : copy.m_removedParts)
+    if (!fits(index, *storage.type)) return false;
   for (size_t i = 0; i < original.m_children.size(); ++i)
     if (!SameShape(*original.m_children[i], *copy.m_children[i])) return false;
   return true;
@@ -481,10 +485,14 @@ bool Engine::Park(std::unique_ptr<GameObject>& object) {
 void Engine::ParkTree(GameObject& object) {
   // In the order deleting it would go: its components, then its children. Handles to it read
   // as missing from now on, as they would once it was gone.
-  object.m_parked.reserve(object.m_components.size());
-  for (auto& component : object.m_components)
-    object.m_parked.push_back(component.release()->DestroyKeepingStorage());
+  object.m_parked.assign(object.m_components.size() + object.m_removedParts.size(), {});
+  for (auto& component : object.m_components) {
+    const uint32_t index = component->m_templateIndex;
+    object.m_parked[index] = component.release()->DestroyKeepingStorage();
+  }
   object.m_components.clear();
+  for (const auto& [index, storage] : object.m_removedParts) object.m_parked[index] = storage;
+  object.m_removedParts.clear();
   for (const auto& child : object.m_children) ParkTree(*child);
   object.Reissue();
   object.m_inScene = false;
@@ -533,6 +541,7 @@ void Engine::Renew(const GameObject& original, GameObject& copy, RefRemap& remap
   for (size_t i = 0; i < original.m_components.size(); ++i) {
     Component* c = original.m_components[i]->CopyAt(copy.m_parked[i]);
     c->m_gameObject = &copy;
+    c->m_templateIndex = static_cast<uint32_t>(i);
     remap.Add(original.m_components[i].get(), c);
     copy.m_components.emplace_back(c);
   }
@@ -571,6 +580,12 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 }
 
 namespace {
+bool InPooledCopy(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o->isPooledCopy()) return true;
+  return false;
+}
+
 void MarkSubtree(GameObject& o, std::vector<GameObject*>& out) {
   out.push_back(&o);
   for (const auto& child : o.children()) MarkSubtree(*child, out);
@@ -626,9 +641,20 @@ void Engine::RemoveMarked() {
 
   for (size_t i = 0; i < m_markedComponents.size(); ++i) {
     Component* c = m_markedComponents[i];
-    if (c->m_gameObject->m_destroyed) continue;
-    auto& list = c->m_gameObject->m_components;
-    EraseIf(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    GameObject& object = *c->m_gameObject;
+    if (object.m_destroyed) continue;
+    auto& list = object.m_components;
+    const auto at = std::find_if(list.begin(), list.end(),
+                                 [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (at == list.end()) continue;
+    std::unique_ptr<Component> owned = std::move(*at);
+    list.erase(at);
+    // A copy of a pooled template keeps the memory, so that it can still go back to the pool.
+    if (const uint32_t index = owned->m_templateIndex;
+        index != Component::kNotCopied && InPooledCopy(object)) {
+      const ComponentStorage storage = owned.release()->DestroyKeepingStorage();
+      object.m_removedParts.emplace_back(index, storage);
+    }
   }
   m_markedComponents.clear();
   // Only the tops of removed subtrees are detached; their children go with them. Each list of
@@ -646,11 +672,16 @@ void Engine::RemoveMarked() {
   std::vector<std::unique_ptr<GameObject>> removed = std::move(m_removed);
   removed.clear();
   for (auto* siblings : sweep) {
-    const auto gone =
-        std::stable_partition(siblings->begin(), siblings->end(),
-                              [](const std::unique_ptr<GameObject>& o) { return !o->m_destroyed; });
-    std::move(gone, siblings->end(), std::back_inserter(removed));
-    siblings->erase(gone, siblings->end());
+    // Both parts keep their order (a stable partition, without the buffer one allocates).
+    size_t kept = 0;
+    for (auto& o : *siblings) {
+      if (o->m_destroyed) {
+        removed.push_back(std::move(o));
+      } else {
+        std::swap((*siblings)[kept++], o);
+      }
+    }
+    siblings->resize(kept);
   }
   // Copies of pooled templates are kept; the rest go.
   for (auto& object : removed)

@@ -39,6 +39,11 @@ void FieldTable::CopyAll(const Component& from, Component& to) const {
   for (const FieldInfo& field : m_fields) field.copy(from, to);
 }
 
+void FieldTable::KeepBuffers(Component& component) const {
+  for (const FieldInfo& field : m_fields)
+    if (field.keepBuffer) field.keepBuffer(component);
+}
+
 void FieldTable::RemapAll(Component& component, const RefRemap& remap) const {
   for (const FieldInfo& field : m_fields)
     if (field.isReference) field.remap(component, remap);

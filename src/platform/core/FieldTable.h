@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SpareBuffers.h"
 
 namespace engine {
 
@@ -87,6 +88,8 @@ struct FieldInfo {
   // object's type does not fit): what the tests use to check remapping.
   std::function<std::vector<const Object*>(const Component&)> targets;
   std::function<bool(Component&, Object*)> aim;
+  // A list held in a member: hands its room to the next copy's (see FieldTable::KeepBuffers).
+  std::function<void(Component&)> keepBuffer;
 };
 
 namespace fields {
@@ -103,6 +106,10 @@ template <typename T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
   using Element = T;
 };
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {};
 template <typename T>
 struct IsList : std::false_type {};
 template <typename T>
@@ -417,6 +424,9 @@ class FieldTable {
   // Every field of `from` into `to` (same type), in table order.
   void CopyAll(const Component& from, Component& to) const;
   void RemapAll(Component& component, const RefRemap& remap) const;
+  // Keeps the room of the component's list members for the next copy (one going back to a pool),
+  // so that copying the lists into it does not allocate.
+  void KeepBuffers(Component& component) const;
   // Writes the data fields as a JSON object.
   nlohmann::json Write(const Component& component, const FieldWriteContext& ctx) const;
 
@@ -448,8 +458,18 @@ class FieldTable {
       }
     };
     info.copy = [get, modify](const Component& from, Component& to) {
-      modify(to, [&](M& value) { value = get(from); });
+      modify(to, [&](M& value) {
+        if constexpr (fields::IsVector<M>::value) {
+          SpareBuffers<typename M::value_type>::Take(value, get(from).size());
+        }
+        value = get(from);
+      });
     };
+    if constexpr (fields::IsVector<M>::value && !std::is_same_v<Mutable, std::nullptr_t>) {
+      info.keepBuffer = [access](Component& c) {
+        SpareBuffers<typename M::value_type>::Give(access(c));
+      };
+    }
     if (info.isReference) {
       info.remap = [modify](Component& c, const RefRemap& remap) {
         modify(c, [&](M& value) { fields::Remap(value, remap); });

@@ -13,6 +13,7 @@ GameObject::~GameObject() {
   // Components go before children, and before the transform they may observe.
   m_components.clear();
   for (const ComponentStorage& storage : m_parked) storage.free(storage.memory);
+  for (const auto& [index, storage] : m_removedParts) storage.free(storage.memory);
   m_children.clear();
 }
 

@@ -48,6 +48,8 @@ class GameObject : public Object {
   bool isTemplate() const { return m_isTemplate; }
   // A template whose removed copies are kept for reuse (Engine::SetPooled).
   bool isPooled() const { return m_pooled; }
+  // The root of a copy of a pooled template, which goes back to its pool when removed.
+  bool isPooledCopy() const { return static_cast<bool>(m_poolTemplate); }
   bool isMarkedForRemoval() const { return m_destroyed; }
 
   GameObject* parent() const { return m_parent; }
@@ -98,6 +100,12 @@ class GameObject : public Object {
     std::vector<T*> out;
     CollectInChildren(out, includeInactive);
     return out;
+  }
+  // The same into `out` (cleared first), for callers that keep the list between calls.
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    CollectInChildren(out, includeInactive);
   }
   template <typename T>
   T* GetComponentInParent() const {
@@ -152,6 +160,9 @@ class GameObject : public Object {
   Ref<GameObject> m_poolTemplate;
   // While the object waits in a pool: the memory of its components, in order.
   std::vector<ComponentStorage> m_parked;
+  // On a copy of a pooled template: the memory of components removed from it, with their
+  // places in the template, so that the copy can still go back to the pool.
+  std::vector<std::pair<uint32_t, ComponentStorage>> m_removedParts;
   Transform m_transform{*this};
   GameObject* m_parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> m_children;

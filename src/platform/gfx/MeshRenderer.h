@@ -24,6 +24,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer>, public RenderListed {
  public:
   static void DescribeFields(engine::FieldTable& fields);
   MeshRenderer() : m_material(std::make_shared<Material>()) {}
+  // A copy gets the original's material from the field table.
+  explicit MeshRenderer(CopyConstruction) {}
   explicit MeshRenderer(MeshKind kind, MaterialPtr material = nullptr);
 
   MeshKind mesh = MeshKind::Box;

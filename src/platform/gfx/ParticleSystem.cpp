@@ -30,7 +30,9 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::Play() {
-  // Room for the peak up front, so that emitting does not allocate from frame to frame.
+  // Room for the peak up front, so that emitting does not allocate from frame to frame; a
+  // system that went before this one may have left it.
+  SpareBuffers<Particle>::Take(m_particles, PeakCount());
   m_particles.reserve(PeakCount());
   m_emitting = true;
   m_time = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
+#include "platform/core/SpareBuffers.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/RenderWorld.h"
 
@@ -52,6 +53,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem>, public RenderListed {
   size_t particleCount() const { return m_particles.size(); }
   const std::vector<Particle>& particles() const { return m_particles; }
   float time() const { return m_time; }
+
+  // Its buffer is kept for the next system that plays.
+  ~ParticleSystem() override { SpareBuffers<Particle>::Give(m_particles); }
 
   void OnEnable() override { RenderWorld::Current().particles.Add(*this); }
   void OnDisable() override { RenderWorld::Current().particles.Remove(*this); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/SpareBuffers.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/RenderWorld.h"
 
@@ -29,8 +30,13 @@ class TrailRenderer : public ComponentOf<TrailRenderer>, public RenderListed {
   const std::vector<Point>& points() const { return m_points; }
   void Clear() { m_points.clear(); }
 
-  // The room for a full trail is taken once, so emitting never allocates.
+  // Its buffer is kept for the next trail.
+  ~TrailRenderer() override { SpareBuffers<Point>::Give(m_points); }
+
+  // The room for a full trail is taken once (or from a trail that went), so emitting never
+  // allocates.
   void OnEnable() override {
+    SpareBuffers<Point>::Take(m_points, maxPoints);
     m_points.reserve(maxPoints);
     RenderWorld::Current().trails.Add(*this);
   }

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PairCache.h"
 #include "platform/physics/Rigidbody.h"
@@ -103,6 +104,7 @@ struct PhysicsWorld::Bullet {
 };
 
 PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
+  BulletMemory::Install();
   m_bullet->filter.owner = this;
   m_bullet->world.getPairCache()->setOverlapFilterCallback(&m_bullet->filter);
   m_bullet->dispatcher.setNearCallback(&Bullet::NearCallback);
@@ -130,6 +132,8 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
 PhysicsWorld::~PhysicsWorld() {
   Engine::Current().RemoveFixedStepSystem(this);
   if (gContactAddedCallback == &Bullet::OnContactAdded) gContactAddedCallback = nullptr;
+  m_bullet.reset();
+  BulletMemory::Trim();
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::dynamicsWorld() { return m_bullet->world; }
@@ -382,7 +386,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   body.m_dirty = false;
   if (body.transform().observer() == &body) body.transform().SetObserver(nullptr);
 
-  std::vector<Collider*> orphans = std::move(body.m_colliders);
+  // Into a list kept between calls (taken out while in use, should a call come back here).
+  std::vector<Collider*> orphans = std::move(m_orphans);
+  orphans.assign(body.m_colliders.begin(), body.m_colliders.end());
   body.m_colliders.clear();
   for (Collider* c : orphans) c->m_home = Collider::Home::None;
   orphans.insert(orphans.end(), body.m_followers.begin(), body.m_followers.end());
@@ -391,11 +397,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
   // When only the body goes, its colliders stay: static, or parts of a body further up.
   const GameObject& object = body.gameObject();
-  if (!object.activeInHierarchy() || object.isMarkedForRemoval()) return;
-  for (Collider* c : orphans) {
-    RemoveCollider(*c);
-    AddCollider(*c);
-  }
+  if (object.activeInHierarchy() && !object.isMarkedForRemoval())
+    for (Collider* c : orphans) {
+      RemoveCollider(*c);
+      AddCollider(*c);
+    }
+  m_orphans = std::move(orphans);
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& body) {
@@ -471,11 +478,14 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::RehomeColliders(GameObject& root) {
-  for (Collider* c : root.GetComponentsInChildren<Collider>()) {
+  std::vector<Collider*> colliders = std::move(m_rehoming);
+  root.GetComponentsInChildren(colliders);
+  for (Collider* c : colliders) {
     if (!c->m_world || JoinedBodyAbove(*c) == c->m_attachedBody) continue;
     RemoveCollider(*c);
     AddCollider(*c);
   }
+  m_rehoming = std::move(colliders);
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& c, bool beforeStep) {

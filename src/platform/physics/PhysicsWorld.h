@@ -228,6 +228,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   std::vector<ContactPoint> m_flipped;
   std::vector<PairRecord> m_pairs;
   std::vector<PairRecord> m_previousPairs;
+  // Kept between calls of RemoveBody and RehomeColliders.
+  std::vector<Collider*> m_orphans, m_rehoming;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SpareBuffers.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -49,7 +50,12 @@ btVector3 Factor(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstr
 constexpr float kSameFrame = 1e-5f;
 }  // namespace
 
-Rigidbody::Rigidbody() { CreateBody(); }
+Rigidbody::Rigidbody() {
+  // Lists left by a body that went, so that joining does not allocate.
+  SpareBuffers<Collider*>::Take(m_colliders);
+  SpareBuffers<Collider*>::Take(m_followers);
+  CreateBody();
+}
 
 void Rigidbody::CreateBody() {
   m_emptyShape = std::make_unique<btEmptyShape>();
@@ -64,7 +70,11 @@ void Rigidbody::CreateBody() {
   ApplyConstraints();
 }
 
-Rigidbody::~Rigidbody() { Rigidbody::OnDisable(); }
+Rigidbody::~Rigidbody() {
+  Rigidbody::OnDisable();
+  SpareBuffers<Collider*>::Give(m_colliders);
+  SpareBuffers<Collider*>::Give(m_followers);
+}
 
 void Rigidbody::OnEnable() {
   m_world = &PhysicsWorld::Current();

@@ -24,9 +24,11 @@ struct Patrol : engine::ComponentOf<Patrol> {
   static void DescribeFields(engine::FieldTable& fields) {
     fields.Add("speed", &Patrol::speed);
     fields.Add("body", &Patrol::body);
+    fields.Add("route", &Patrol::route);
   }
   float speed = 1.0f;
   Ref<GameObject> body;
+  std::vector<int> route;
   int updates = 0;  // runtime only
 
   void Awake() override { Note("Awake"); }
@@ -130,7 +132,6 @@ TEST_F(PoolTest, RemovalGivesTheSameCallbacksAsForANewCopy) {
 TEST_F(PoolTest, CopyThatNoLongerMatchesItsTemplateIsFreed) {
   const std::vector<std::pair<const char*, std::function<void(GameObject&)>>> changes = {
       {"a part removed", [](GameObject& c) { engine::Destroy(c.FindChild("Body")); }},
-      {"a component removed", [](GameObject& c) { engine::Destroy(c.GetComponent<Patrol>()); }},
       {"a part added", [](GameObject& c) { GameObject::Create("Dent", &c); }},
       {"a component added", [](GameObject& c) { c.AddComponent<Patrol>(); }},
       {"pooling ended", [this](GameObject&) { engine().SetPooled(*original, false); }},
@@ -146,6 +147,32 @@ TEST_F(PoolTest, CopyThatNoLongerMatchesItsTemplateIsFreed) {
     Frames(1);
     EXPECT_EQ(engine().KeptCopies(*original), 0u);
   }
+}
+
+// A coin drops its body and solid collider once it has landed: its copy still goes back to the
+// pool and comes out whole, its lists as the template's however the copy had changed them.
+TEST_F(PoolTest, CopyThatLostAComponentIsKeptAndComesBackWhole) {
+  original->GetComponent<Patrol>()->route = {1, 2, 3};
+  original->FindChild("Body")->AddComponent<Patrol>();
+  std::vector<std::string> journal;
+  GameObject* copy = Spawn(journal);
+  copy->GetComponent<Patrol>()->route.assign(40, 7);
+  engine::Destroy(copy->FindChild("Body")->GetComponent<Patrol>());
+  Frames(1);
+  ASSERT_EQ(copy->FindChild("Body")->GetComponent<Patrol>(), nullptr);
+  const void* copyMemory = copy;
+  engine::Destroy(copy);
+  Frames(1);
+  ASSERT_EQ(engine().KeptCopies(*original), 1u);
+
+  GameObject* reused = Spawn(journal);
+  ASSERT_EQ(static_cast<const void*>(reused), copyMemory);
+  GameObject* fresh = Spawn(journal);
+  EXPECT_EQ(engine::Prefabs::Write(*reused), engine::Prefabs::Write(*fresh));
+  auto* part = reused->FindChild("Body")->GetComponent<Patrol>();
+  ASSERT_NE(part, nullptr) << "the removed component is made again";
+  EXPECT_EQ(part->updates, 1);
+  EXPECT_EQ(reused->GetComponent<Patrol>()->route, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(PoolTest, KeptCopyOfAChangedTemplateIsFreedAndACopyMadeAnew) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+// The buffers of components that went, kept for the next component of the same kind: police
+// cars, their effects and their loot come and go by the hundred, and each would otherwise grow
+// its lists from nothing on the heap. Only the room is kept: a buffer taken is empty. For the
+// game's thread only.
+template <typename T>
+class SpareBuffers {
+ public:
+  // Keeps the room of `buffer`, which is left empty with none.
+  static void Give(std::vector<T>& buffer) {
+    if (buffer.capacity() == 0) return;
+    buffer.clear();
+    Kept().push_back(std::move(buffer));
+    buffer = {};
+  }
+
+  // Gives an empty `buffer` without room a kept one with room for `atLeast` items, if there is
+  // one (the most recently kept first).
+  static void Take(std::vector<T>& buffer, size_t atLeast = 1) {
+    if (buffer.capacity() >= atLeast || !buffer.empty()) return;
+    std::vector<std::vector<T>>& kept = Kept();
+    for (size_t i = kept.size(); i-- > 0;) {
+      if (kept[i].capacity() < atLeast) continue;
+      buffer.swap(kept[i]);
+      kept[i].swap(kept.back());
+      kept.pop_back();
+      return;
+    }
+  }
+
+ private:
+  // Never freed: components may go while the program ends.
+  static std::vector<std::vector<T>>& Kept() {
+    static auto* kept = new std::vector<std::vector<T>>;
+    return *kept;
+  }
+};
+
+}  // namespace engine
