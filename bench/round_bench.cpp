@@ -8,7 +8,6 @@
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
-#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +27,7 @@
 #include "car/PlayerCollisionScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,16 +40,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = app::HeadlessRunner::kFrameTime;
 
-// Bullet takes its memory through its own allocator (malloc), which operator new does not see:
-// it is counted here, from before the first Bullet object is made.
+// Bullet takes its memory through its own allocator, which operator new does not see: what it
+// takes from the heap is counted here, from before the first Bullet object is made.
 std::atomic<size_t> g_bulletAllocations{0};
 void* CountedBulletAlloc(size_t size) {
   g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  bench::NoteAllocationSite();
   return std::malloc(size);
 }
 void CountedBulletFree(void* memory) { std::free(memory); }
 struct CountBulletAllocations {
-  CountBulletAllocations() { btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree); }
+  CountBulletAllocations() {
+    engine::BulletMemory::SetUpstream(&CountedBulletAlloc, &CountedBulletFree);
+  }
 } g_countBulletAllocations;
 size_t BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
 
@@ -106,14 +109,18 @@ void ScatterPickups(app::HeadlessRunner& runner, int count) {
   for (int i = 0; i < 10; ++i) runner.Frame();
 }
 
-void StressRoundFrames(benchmark::State& state, int pickups) {
+void StressRoundFrames(benchmark::State& state, int pickups, int settleFrames = 0) {
   auto runner = StressRound(static_cast<int>(state.range(0)));
   ScatterPickups(*runner, pickups);
+  for (int i = 0; i < settleFrames; ++i) runner->Frame();
   engine::Engine& engine = runner->engine();
   FrameStats stats;
   // Every timed frame counts, those in which police cars are wrecked and others arrive too.
   size_t frames = 0, allocations = 0, bulletAllocations = 0, framesAllocating = 0, spawnFrames = 0;
   size_t spawnAllocations = 0;
+  // SIRENS_ALLOC_SITES=N lists the N call stacks that allocate most in the timed frames.
+  const char* sites = std::getenv("SIRENS_ALLOC_SITES");
+  bench::TraceAllocationSites(sites != nullptr);
   for (auto _ : state) {
     const uint64_t created = engine::Object::CreatedCount();
     const size_t before = bench::AllocationCount();
@@ -131,6 +138,10 @@ void StressRoundFrames(benchmark::State& state, int pickups) {
       ++spawnFrames;
       spawnAllocations += made + bulletMade;
     }
+  }
+  if (sites) {
+    bench::TraceAllocationSites(false);
+    bench::PrintAllocationSites(std::strtoul(sites, nullptr, 10));
   }
   Report(state, stats);
   const auto perFrame = [frames](size_t n) { return frames ? double(n) / double(frames) : 0.0; };
@@ -154,6 +165,13 @@ BENCHMARK(BM_StressRoundFrame)
     ->Unit(benchmark::kMillisecond);
 // A thousand police cars: fewer frames, the same counters.
 BENCHMARK(BM_StressRoundFrame)->Arg(1000)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The same once the round has settled: ten seconds more, longer than coins, dust and explosions
+// live, so that their pools take back about as many as the round makes. What a frame still
+// allocates here, it allocates in every frame of a long round.
+void BM_StressRoundSettled(benchmark::State& state) { StressRoundFrames(state, 0, 600); }
+BENCHMARK(BM_StressRoundSettled)->Arg(30)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressRoundSettled)->Arg(1000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same with 20 ability pickups bobbing and spinning about the car, none taken.
 void BM_StressRoundFrameWithPickups(benchmark::State& state) { StressRoundFrames(state, 20); }
