@@ -448,10 +448,14 @@ bool Engine::SameShape(const GameObject& original, const GameObject& copy) {
       original.m_children.size() != copy.m_children.size())
     return false;
   auto fits = [&](uint32_t index, const std::type_info& type) {
-    return index < count && typeid(*original.m_components[index]) == type;
+    if (index >= count) return false;
+    const Component& part = *original.m_components[index];
+    return typeid(part) == type;
   };
-  for (const auto& c : copy.m_components)
-    if (!fits(c->m_templateIndex, typeid(*c))) return false;
+  for (const auto& c : copy.m_components) {
+    const Component& part = *c;
+    if (!fits(c->m_templateIndex, typeid(part))) return false;
+  }
   for (const auto& [index, storage] : copy.m_removedParts)
     if (!fits(index, *storage.type)) return false;
   for (size_t i = 0; i < original.m_children.size(); ++i)

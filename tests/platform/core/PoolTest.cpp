@@ -167,12 +167,12 @@ TEST_F(PoolTest, CopyThatLostAComponentIsKeptAndComesBackWhole) {
 
   GameObject* reused = Spawn(journal);
   ASSERT_EQ(static_cast<const void*>(reused), copyMemory);
-  GameObject* fresh = Spawn(journal);
-  EXPECT_EQ(engine::Prefabs::Write(*reused), engine::Prefabs::Write(*fresh));
   auto* part = reused->FindChild("Body")->GetComponent<Patrol>();
   ASSERT_NE(part, nullptr) << "the removed component is made again";
   EXPECT_EQ(part->updates, 1);
   EXPECT_EQ(reused->GetComponent<Patrol>()->route, (std::vector<int>{1, 2, 3}));
+  GameObject* fresh = Spawn(journal);
+  EXPECT_EQ(engine::Prefabs::Write(*reused), engine::Prefabs::Write(*fresh));
 }
 
 TEST_F(PoolTest, KeptCopyOfAChangedTemplateIsFreedAndACopyMadeAnew) {

@@ -24,7 +24,9 @@ TEST(BulletMemoryTest, FreedBlocksServeTheNextOfTheirSize) {
     const size_t before = engine::BulletMemory::UpstreamAllocations();
     void* again = btAlignedAlloc(c.size, 16);
     EXPECT_EQ(engine::BulletMemory::UpstreamAllocations() - before, c.kept ? 0u : 1u);
-    if (c.kept) EXPECT_EQ(again, first);
+    if (c.kept) {
+      EXPECT_EQ(again, first);
+    }
     btAlignedFree(again);
   }
   engine::BulletMemory::Trim();
