@@ -76,15 +76,20 @@ void Report(benchmark::State& state, const FrameStats& stats) {
   state.counters["x_realtime"] = kFrame * 1000.0 / stats.Mean();
 }
 
-// A stress round: the player's car is shielded (no police car can end the round) and drives
-// straight on; the round manager keeps the police count at `cops`.
+// Shields the player's car: no police car can end the round.
+void Shield(app::HeadlessRunner& runner) {
+  if (engine::GameObject* car = runner.engine().FindWithTag(Tags::PLAYER_TAG))
+    car->GetComponent<PlayerCollisionScript>()->SpecialAbility_OnPlayerInvincible(true);
+}
+
+// A stress round: the player's car is shielded and drives straight on; the round manager keeps
+// the police count at `cops`.
 std::unique_ptr<app::HeadlessRunner> StressRound(int cops) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   auto runner = std::make_unique<app::HeadlessRunner>(7, "idle", cops);
   runner->StartRound();
   runner->Frame();
-  if (engine::GameObject* car = runner->engine().FindWithTag(Tags::PLAYER_TAG))
-    car->GetComponent<PlayerCollisionScript>()->SpecialAbility_OnPlayerInvincible(true);
+  Shield(*runner);
   for (int i = 0; i < 300; ++i) runner->Frame();  // the police arrive, lists reach their size
   return runner;
 }
@@ -112,7 +117,11 @@ void ScatterPickups(app::HeadlessRunner& runner, int count) {
 void StressRoundFrames(benchmark::State& state, int pickups, int settleFrames = 0) {
   auto runner = StressRound(static_cast<int>(state.range(0)));
   ScatterPickups(*runner, pickups);
-  for (int i = 0; i < settleFrames; ++i) runner->Frame();
+  // A shield the car drives through ends with the ability: shielded again before every frame.
+  for (int i = 0; i < settleFrames; ++i) {
+    Shield(*runner);
+    runner->Frame();
+  }
   engine::Engine& engine = runner->engine();
   FrameStats stats;
   // Every timed frame counts, those in which police cars are wrecked and others arrive too.
@@ -122,6 +131,7 @@ void StressRoundFrames(benchmark::State& state, int pickups, int settleFrames = 
   const char* sites = std::getenv("SIRENS_ALLOC_SITES");
   bench::TraceAllocationSites(sites != nullptr);
   for (auto _ : state) {
+    if (settleFrames > 0) Shield(*runner);
     const uint64_t created = engine::Object::CreatedCount();
     const size_t before = bench::AllocationCount();
     const size_t bulletBefore = BulletAllocationCount();
