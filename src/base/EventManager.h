@@ -21,9 +21,14 @@ class EventManager : public engine::ComponentOf<EventManager> {
 
   // The named event of the scene's registry, made on first use; null (and logged) without one.
   // Components bind to it with Listen.
-  static engine::Event<>* Named(const std::string& eventName) {
+  static engine::Event<>* Named(std::string_view eventName) {
     EventManager* manager = instance();
-    return manager ? &manager->m_events[eventName] : nullptr;
+    if (!manager) return nullptr;
+    // Found without building a string: police cars look their events up as they come.
+    auto it = manager->m_events.find(eventName);
+    if (it == manager->m_events.end())
+      it = manager->m_events.try_emplace(std::string(eventName)).first;
+    return &it->second;
   }
   template <typename C>
   static void StartListening(const std::string& eventName, C* owner, void (C::*listener)()) {

@@ -192,8 +192,8 @@ class BindingList : public BindingListBase {
 
 // A set of bindings made on behalf of one owner and released together: when Release is called
 // or the set goes. A list that goes first simply drops out of the set. The first few are held
-// in place: nearly every component binds one or two, and police cars and coins that come and go
-// by the hundred then bind without allocating.
+// in place: nearly every component binds three or fewer, and police cars and coins that come
+// and go by the hundred then bind without allocating.
 class ScopedBindings {
  public:
   ScopedBindings() = default;
@@ -228,7 +228,7 @@ class ScopedBindings {
     std::weak_ptr<BindingListBase> list;
     BindingListBase::Id id = 0;
   };
-  static constexpr size_t kInPlace = 2;
+  static constexpr size_t kInPlace = 3;
 
   static void ReleaseOne(const Held& held) {
     if (const std::shared_ptr<BindingListBase> list = held.list.lock()) list->Release(held.id);

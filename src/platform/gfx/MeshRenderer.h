@@ -27,6 +27,8 @@ class MeshRenderer : public ComponentOf<MeshRenderer>, public RenderListed {
   // A copy gets the original's material from the field table.
   explicit MeshRenderer(CopyConstruction) {}
   explicit MeshRenderer(MeshKind kind, MaterialPtr material = nullptr);
+  // A private material is kept for the next renderer that asks for one.
+  ~MeshRenderer() override;
 
   MeshKind mesh = MeshKind::Box;
   bool castShadows = true;
