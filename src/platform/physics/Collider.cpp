@@ -19,6 +19,7 @@ void Collider::DescribeFields(engine::FieldTable& fields) {
   fields.Add("excludeLayers", &Collider::excludeLayers, &Collider::SetExcludeLayers);
   fields.Add("material", &Collider::sharedMaterial, &Collider::SetSharedMaterial);
   fields.Add("privateMaterial", &Collider::hasPrivateMaterial, &Collider::SetPrivateMaterial);
+  fields.Add("flatGround", &Collider::m_flatGround);
 }
 
 namespace {

@@ -55,6 +55,11 @@ class Collider : public Component, public TransformObserver {
   uint32_t excludeLayers() const { return m_excludeLayers; }
   void SetExcludeLayers(uint32_t layers);
 
+  // A static box collider with a level top marked as flat ground: bodies that emulate their
+  // ground contact stand on it without a Bullet contact (see GroundEmulation).
+  bool flatGround() const { return m_flatGround; }
+  void SetFlatGround(bool flat) { m_flatGround = flat; }
+
   // The body this collider belongs to or follows; null for a static collider.
   Rigidbody* attachedRigidbody() const { return m_attachedBody; }
   // What a contact with this collider touches: its body's object, else its own.
@@ -73,6 +78,7 @@ class Collider : public Component, public TransformObserver {
  private:
   friend class PhysicsWorld;
   friend class Rigidbody;
+  friend class GroundEmulation;
 
   // Where the collider lives in the Bullet world.
   enum class Home { None, Compound, Standalone };
@@ -82,6 +88,7 @@ class Collider : public Component, public TransformObserver {
   Vec3 m_center{0.0f};
   bool m_isTrigger = false;
   uint32_t m_excludeLayers = 0;
+  bool m_flatGround = false;
   std::shared_ptr<PhysicMaterial> m_material;
   bool m_materialIsPrivate = false;
   // m_material, or the default material: read for every contact point of every step.

@@ -10,17 +10,13 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/GroundEmulation.h"
 #include "platform/physics/PairCache.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
 
 namespace {
-// Shapes this close count as touching, like a contact offset of 1 cm.
-constexpr float kContactOffset = 0.01f;
-// Surfaces moving past each other faster than this slide (dynamic friction); slower, they stick.
-constexpr float kSlidingSpeed = 0.05f;
-
 uint64_t PairKey(const Collider& a, const Collider& b) {
   return (uint64_t(a.physicsId()) << 32) | b.physicsId();
 }
@@ -77,6 +73,7 @@ struct PhysicsWorld::Bullet {
   // later step of a round in its last bits.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info) {
+    if (GroundEmulation::TakesOver(pair, dispatcher)) return;
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!NeverReports(*a, *b)) {
@@ -92,6 +89,18 @@ struct PhysicsWorld::Bullet {
         dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
   }
 
+  // The emulated ground acts on the velocities the solver left, before they move the bodies.
+  struct World : btDiscreteDynamicsWorld {
+    World(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+          btCollisionConfiguration* configuration, GroundEmulation& ground)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), ground(ground) {}
+    void integrateTransforms(btScalar dt) override {
+      ground.Apply(dt);
+      btDiscreteDynamicsWorld::integrateTransforms(dt);
+    }
+    GroundEmulation& ground;
+  };
+
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   SphereBoxTests sphereBoxTests{dispatcher};
@@ -99,7 +108,8 @@ struct PhysicsWorld::Bullet {
   btDbvtBroadphase broadphase{&pairCache};
   btManifoldArray manifolds;  // scratch for WakeBodiesTouching
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  GroundEmulation ground;
+  World world{&dispatcher, &broadphase, &solver, &configuration, ground};
   Filter filter;
 };
 
@@ -280,9 +290,14 @@ void PhysicsWorld::ApplyMaterials(btManifoldPoint& point, const btCollisionObjec
       PointVelocity(a, point.getPositionWorldOnA()) - PointVelocity(b, point.getPositionWorldOnB());
   slip -= point.m_normalWorldOnB * slip.dot(point.m_normalWorldOnB);
   const bool sliding = slip.length2() > kSlidingSpeed * kSlidingSpeed;
-  point.m_combinedFriction = sliding ? 0.5f * (ma.dynamicFriction + mb.dynamicFriction)
-                                     : 0.5f * (ma.staticFriction + mb.staticFriction);
+  point.m_combinedFriction = CombinedFriction(ma, mb, sliding);
   point.m_combinedRestitution = 0.5f * (ma.bounciness + mb.bounciness);
+}
+
+float PhysicsWorld::CombinedFriction(const PhysicMaterial& a, const PhysicMaterial& b,
+                                     bool sliding) {
+  return sliding ? 0.5f * (a.dynamicFriction + b.dynamicFriction)
+                 : 0.5f * (a.staticFriction + b.staticFriction);
 }
 
 // ------------------------------------------------------------------------------- membership
@@ -341,6 +356,12 @@ void PhysicsWorld::RecordTouches() {
       if (Collider* c = standalone(m->getBody1()))
         if (Rigidbody* body = dynamicBody(m->getBody0())) f(*c, *body);
     }
+    // A body held up by the emulated ground touches it without a manifold; corners on one
+    // ground follow each other.
+    const std::vector<GroundEmulation::Contact>& held = m_bullet->ground.contacts();
+    for (size_t i = 0; i < held.size(); ++i)
+      if (i == 0 || held[i].body != held[i - 1].body || held[i].ground != held[i - 1].ground)
+        f(*held[i].ground, *held[i].body);
   };
   forEachTouch([this](Collider& c, Rigidbody&) {
     if (c.m_touchCount++ > 0) return;
@@ -384,6 +405,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   m_bodies.Remove(body);
   if (body.m_dirty) std::erase(m_dirtyBodies, &body);
   body.m_dirty = false;
+  body.m_ground = GroundSupport{};
   if (body.transform().observer() == &body) body.transform().SetObserver(nullptr);
 
   // Into a list kept between calls (taken out while in use, should a call come back here).
@@ -620,9 +642,13 @@ void PhysicsWorld::Step(float dt) {
   SyncStandalone();
   m_bodies.ForEach([](Rigidbody& body) { body.BeforeStep(); });
   RefreshContactMaterials();
+  GroundEmulation& ground = m_bullet->ground;
+  ground.BeginStep();
+  m_bodies.ForEach([&ground](Rigidbody& body) { ground.Consider(body); });
 
   // One internal step of exactly dt; no motion states, so no interpolation to keep in line.
   m_bullet->world.stepSimulation(dt, 0, dt);
+  ground.CollectContacts();
   RecordTouches();
 
   m_bodies.ForEach([](Rigidbody& body) {
@@ -667,6 +693,7 @@ void PhysicsWorld::GatherContacts() {
       m_points.push_back({point, p.getAppliedImpulse()});
     }
   }
+  GatherEmulatedContacts();
   // Sorting the runs by key and first point keeps each pair's points in the order Bullet gave
   // them, as sorting the points would, at a fraction of the cost.
   std::sort(m_runs.begin(), m_runs.end(), [](const PointRun& x, const PointRun& y) {
@@ -693,6 +720,26 @@ void PhysicsWorld::GatherContacts() {
       }
     pair.pointCount = uint32_t(m_contactPool.size()) - pair.firstPoint;
     m_pairs.push_back(pair);
+  }
+}
+
+// The corners of bodies held up by the emulated ground, reported as a manifold's points are.
+void PhysicsWorld::GatherEmulatedContacts() {
+  for (const GroundEmulation::Contact& c : m_bullet->ground.contacts()) {
+    const bool bodyFirst = c.bodyCollider->physicsId() < c.ground->physicsId();
+    Collider* a = bodyFirst ? c.bodyCollider : c.ground;
+    Collider* b = bodyFirst ? c.ground : c.bodyCollider;
+    ContactPoint point;
+    point.point = c.point;
+    point.normal = Vec3(0.0f, bodyFirst ? 1.0f : -1.0f, 0.0f);
+    point.separation = c.gap;
+    point.thisCollider = a;
+    point.otherCollider = b;
+    const uint64_t key = PairKey(*a, *b);
+    if (m_runs.empty() || m_runs.back().key != key)
+      m_runs.push_back({key, uint32_t(m_points.size()), 0, a, b});
+    ++m_runs.back().count;
+    m_points.push_back({point, c.normalImpulse});
   }
 }
 

@@ -19,6 +19,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+struct PhysicMaterial;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggerInteraction { Ignore, Collide };
@@ -70,10 +71,17 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
 
   static constexpr float kMaxRayDistance = 100000.0f;
+  // Shapes this close count as touching, like a contact offset of 1 cm.
+  static constexpr float kContactOffset = 0.01f;
+  // Surfaces moving past each other faster than this slide (dynamic friction); slower, they stick.
+  static constexpr float kSlidingSpeed = 0.05f;
+  // The friction of a pair of materials: the average of their dynamic or static frictions.
+  static float CombinedFriction(const PhysicMaterial& a, const PhysicMaterial& b, bool sliding);
 
  private:
   friend class Rigidbody;
   friend class Collider;
+  friend class GroundEmulation;
   struct Bullet;
 
   // What a Bullet object's user index says it stands for.
@@ -143,6 +151,7 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   void FollowLayerChanges();
   void RefreshContactMaterials();
   void GatherContacts();
+  void GatherEmulatedContacts();
   void DispatchContacts();
   enum class Phase { Enter, Stay, Exit };
   void Deliver(const PairRecord& pair, Phase phase);

@@ -29,6 +29,7 @@ void Rigidbody::DescribeFields(engine::FieldTable& fields) {
   fields.Add("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints);
   fields.Add("centerOfMassSet", &Rigidbody::m_centerOfMassSet);
   fields.Add("centerOfMass", &Rigidbody::m_centerOfMass);
+  fields.Add("emulateGroundContact", &Rigidbody::m_emulateGroundContact);
 }
 
 namespace {

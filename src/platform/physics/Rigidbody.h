@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/GroundEmulation.h"
 
 class btCollisionShape;
 class btCompoundShape;
@@ -77,6 +78,10 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   void SetIsKinematic(bool kinematic);
   RigidbodyConstraints constraints() const { return m_constraints; }
   void SetConstraints(RigidbodyConstraints constraints);
+  // Upright on flat ground, the body is held up by an emulated contact instead of Bullet's
+  // (see GroundEmulation): for cars, which spend their lives on the ground.
+  bool emulatesGroundContact() const { return m_emulateGroundContact; }
+  void SetEmulateGroundContact(bool emulate) { m_emulateGroundContact = emulate; }
 
   Vec3 velocity() const;
   void SetVelocity(const Vec3& velocity);
@@ -116,6 +121,7 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
  private:
   friend class PhysicsWorld;
   friend class Collider;
+  friend class GroundEmulation;
 
   // Rebuilds the Bullet shape and mass properties from the colliders; the world calls it
   // before a step when the body changed.
@@ -140,6 +146,8 @@ class Rigidbody : public ComponentOf<Rigidbody>, public TransformObserver {
   RigidbodyConstraints m_constraints = RigidbodyConstraints::None;
   bool m_centerOfMassSet = false;
   Vec3 m_centerOfMass{0.0f};
+  bool m_emulateGroundContact = false;
+  GroundSupport m_ground;
 
   PhysicsWorld* m_world = nullptr;  // set while enabled
   bool m_inBullet = false;
