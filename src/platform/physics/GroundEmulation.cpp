@@ -176,7 +176,7 @@ void GroundEmulation::Hold(Rigidbody& body, float dt) {
     const Vec3& p = footprint.corners[i];
     float gap = 0.0f;
     const int ground = GroundUnder(support, p, gap);
-    corner.ground = ground >= 0 && gap <= PhysicsWorld::kContactOffset ? int8_t(ground) : -1;
+    corner.ground = ground >= 0 && gap <= PhysicsWorld::kContactOffset ? ground : -1;
     corner.gap = gap;
     corner.point = Vec3(p.x, p.y - 0.5f * gap, p.z);
     corner.normalImpulse = 0.0f;

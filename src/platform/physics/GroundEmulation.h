@@ -23,7 +23,7 @@ struct GroundSupport {
   static constexpr int kMaxGrounds = 4;
 
   struct Corner {
-    int8_t ground = -1;  // index into `grounds` of the ground under it, -1: none
+    int ground = -1;  // index into `grounds` of the ground under it, -1: none
     bool sliding = false;
     float gap = 0.0f;            // height above the ground's top (below it: negative)
     Vec3 point{0.0f};            // halfway between it and the ground's top
