@@ -84,10 +84,14 @@ bool GroundEmulation::Grounded(const Rigidbody& body, const Footprint& footprint
   return true;
 }
 
-void GroundEmulation::BeginStep() { m_held.clear(); }
+void GroundEmulation::BeginStep() {
+  m_held.clear();
+  m_considered.clear();
+}
 
 void GroundEmulation::Consider(Rigidbody& body) {
   if (!body.m_emulateGroundContact) return;
+  m_considered.push_back(&body);
   GroundSupport& support = body.m_ground;
   if (!body.m_inBullet || body.m_withdrawn || body.m_isKinematic) {
     support = GroundSupport{};
@@ -100,11 +104,11 @@ void GroundEmulation::Consider(Rigidbody& body) {
     return;
   }
   Footprint footprint;
-  const bool wasHeld = support.emulated;
-  const btVector3 velocity = rb.getLinearVelocity();
-  support.emulated = body.m_freeRotationAxis == 1 && FindFootprint(body, footprint) &&
-                     Grounded(body, footprint) &&
-                     (wasHeld || std::abs(velocity.y()) <= kSettledSpeed);
+  const bool standing =
+      body.m_freeRotationAxis == 1 && FindFootprint(body, footprint) && Grounded(body, footprint);
+  const bool still = std::abs(rb.getLinearVelocity().y()) <= kSettledSpeed;
+  support.settledSteps = standing && (support.emulated || still) ? support.settledSteps + 1 : 0;
+  support.emulated = !support.touchedOther && support.settledSteps >= kSettleSteps;
   if (!support.emulated) {
     support.corners = {};
   } else {
@@ -248,7 +252,22 @@ void GroundEmulation::Hold(Rigidbody& body, float dt) {
   rb.setAngularVelocity(w);
 }
 
-void GroundEmulation::CollectContacts() {
+void GroundEmulation::CollectContacts(btCollisionDispatcher& dispatcher) {
+  for (Rigidbody* body : m_considered) body->m_ground.touchedOther = false;
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    auto note = [](const btCollisionObject* self, const btCollisionObject* other) {
+      // Triggers push nothing: only solid contacts count.
+      if (self->getUserIndex() != PhysicsWorld::kBodyKind || IsFlatGround(*other) ||
+          !other->hasContactResponse())
+        return;
+      auto* body = static_cast<Rigidbody*>(self->getUserPointer());
+      if (body->m_emulateGroundContact) body->m_ground.touchedOther = true;
+    };
+    note(m->getBody0(), m->getBody1());
+    note(m->getBody1(), m->getBody0());
+  }
   m_contacts.clear();
   for (Rigidbody* body : m_held) {
     const GroundSupport& support = body->m_ground;

@@ -34,6 +34,10 @@ struct GroundSupport {
 
   // Held up by the emulation in this step (and while asleep after one).
   bool emulated = false;
+  // Touched something other than flat ground in the last step: a crash is Bullet's whole.
+  bool touchedOther = false;
+  // Steps in a row the body stood on flat ground without moving up or down, before it is held.
+  int settledSteps = 0;
   // Flat ground colliders whose bounds the body's overlapped in the last step.
   int groundCount = 0;
   std::array<Ref<Collider>, kMaxGrounds> grounds;
@@ -56,12 +60,15 @@ struct GroundSupport {
 // them freed), is tipped by at most kMaxTilt, its solid shape is one upright box, and all four
 // corners of its footprint lie over flat ground (Collider::SetFlatGround: an upright static
 // box) within kContactOffset of its top. A body that was not held up in the step before
-// must also have settled (vertical speed at most kSettledSpeed), so a landing is Bullet's.
+// must also have settled (kSettleSteps in a row at a vertical speed of at most kSettledSpeed),
+// so that a landing is Bullet's. A body that touched anything else in the step before (another
+// car, a wall) stands on the real contact, so that a crash is solved with the ground's grip.
 // Everything else, walls, ramps, other bodies, keeps its real contact.
 class GroundEmulation {
  public:
   static constexpr float kMaxTiltDegrees = 1.0f;
-  static constexpr float kSettledSpeed = 0.25f;
+  static constexpr float kSettledSpeed = 0.05f;
+  static constexpr int kSettleSteps = 10;
   // Deeper than this below the ground's top the real contact pushes the body out.
   static constexpr float kMaxDepth = 0.04f;
 
@@ -85,8 +92,9 @@ class GroundEmulation {
   static bool TakesOver(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
   // After the solver, before the bodies move: the ground's push and grip.
   void Apply(float dt);
-  // After the step: the touching corners of every held body, asleep ones included.
-  void CollectContacts();
+  // After the step: the touching corners of every held body, asleep ones included, and which
+  // bodies asking for the emulation touched something else.
+  void CollectContacts(btCollisionDispatcher& dispatcher);
   const std::vector<Contact>& contacts() const { return m_contacts; }
   size_t heldBodies() const { return m_held.size(); }
 
@@ -102,7 +110,8 @@ class GroundEmulation {
   static bool Grounded(const Rigidbody& body, const Footprint& footprint);
   void Hold(Rigidbody& body, float dt);
 
-  std::vector<Rigidbody*> m_held;  // this step's held bodies
+  std::vector<Rigidbody*> m_considered;  // this step's bodies asking for the emulation
+  std::vector<Rigidbody*> m_held;        // those held up
   std::vector<Contact> m_contacts;
 };
 

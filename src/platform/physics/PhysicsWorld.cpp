@@ -648,7 +648,7 @@ void PhysicsWorld::Step(float dt) {
 
   // One internal step of exactly dt; no motion states, so no interpolation to keep in line.
   m_bullet->world.stepSimulation(dt, 0, dt);
-  ground.CollectContacts();
+  ground.CollectContacts(m_bullet->dispatcher);
   RecordTouches();
 
   m_bodies.ForEach([](Rigidbody& body) {

@@ -7,6 +7,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/core/Time.h"
+#include "platform/physics/GroundEmulation.h"
 #include "platform/physics/PhysicsWorld.h"
 
 using engine::RigidbodyConstraints;
@@ -95,6 +96,14 @@ class GroundEmulationTest : public PhysicsTest {
     heldLog = held->gameObject().AddComponent<ContactRecorder>();
   }
 
+  // Until both cars have settled on the ground and the held one is held; their logs start
+  // afresh.
+  void Settle() {
+    Steps(30);
+    heldLog->entries.clear();
+    realLog->entries.clear();
+  }
+
   // Where the held car is, seen from its twin's side.
   Vec3 HeldPosition() const { return held->transform().position() - Vec3(kApart, 0, 0); }
 
@@ -139,7 +148,7 @@ TEST_F(GroundEmulationTest, HeldCarDrivesAsOnTheRealContactWithoutBulletContacts
     RestartEngine();
     FlatGround();
     Twins();
-    Steps(5);
+    Settle();
     // Over 5 s and up to 150 m the two stay within a hand's width and never differ in
     // velocity by what a player could feel. The real contact slips for a step now and then
     // (below), which costs its car up to 0.3 m/s for that step.
@@ -154,9 +163,9 @@ TEST_F(GroundEmulationTest, HeldCarDrivesAsOnTheRealContactWithoutBulletContacts
     EXPECT_GT(BulletContactPoints(*real), 0);
     // As its penetration dies away Bullet's box test loses the real contact for a step about
     // once a second, so that car leaves the ground and lands again; the held one stays on it.
-    EXPECT_GT(realLog->Count("enter"), 1);
-    EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{"enter Ground"});
-    EXPECT_EQ(heldLog->Count("stay"), 254);
+    EXPECT_GT(realLog->Count("enter"), 0);
+    EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{});
+    EXPECT_EQ(heldLog->Count("stay"), 250);
   }
 }
 
@@ -196,7 +205,7 @@ TEST_F(GroundEmulationTest, LandingsAndTheNextGroundBeginContactsAsTheRealOneDoe
 TEST_F(GroundEmulationTest, WreckedCarTakesTheRealContactWithoutABumpOrANewContact) {
   FlatGround();
   Twins();
-  Steps(50);
+  Settle();
   ASSERT_EQ(BulletContactPoints(*held), 0);
   const float restingHeight = held->transform().position().y;
   // The wreck frees the car's turns (and the next step pushes it off the ground).
@@ -207,13 +216,13 @@ TEST_F(GroundEmulationTest, WreckedCarTakesTheRealContactWithoutABumpOrANewConta
     ASSERT_LT(std::abs(held->velocity().y), 0.05f) << step;
   }
   EXPECT_GT(BulletContactPoints(*held), 0);
-  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{"enter Ground"});
+  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{});
   // Upright again and settled, the emulation takes it back as quietly.
   held->SetConstraints(kUpright);
-  Steps(5);
+  Steps(engine::GroundEmulation::kSettleSteps + 1);
   EXPECT_EQ(BulletContactPoints(*held), 0);
   EXPECT_NEAR(held->transform().position().y, restingHeight, 1e-3f);
-  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{"enter Ground"});
+  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{});
 }
 
 TEST_F(GroundEmulationTest, EverythingButAnUprightCarOnFlatGroundKeepsTheRealContact) {
@@ -266,11 +275,12 @@ TEST_F(GroundEmulationTest, EverythingButAnUprightCarOnFlatGroundKeepsTheRealCon
 TEST_F(GroundEmulationTest, HeldCarAsleepKeepsItsContactAndWakesWhenItsGroundMoves) {
   engine::GameObject* ground = FlatGround();
   Twins();
-  Steps(200);
+  Settle();
+  Steps(170);
   ASSERT_TRUE(held->IsSleeping());
-  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{"enter Ground"});
+  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{});
   ground->transform().SetPosition({1000, 0, 0});
   Steps(30);
   EXPECT_LT(held->transform().position().y, -0.5f);
-  EXPECT_EQ(BeginningsAndEnds(*heldLog), (std::vector<std::string>{"enter Ground", "exit Ground"}));
+  EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{"exit Ground"});
 }
