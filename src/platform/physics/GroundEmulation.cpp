@@ -160,6 +160,32 @@ bool GroundEmulation::TakesOver(btBroadphasePair& pair, btCollisionDispatcher& d
   return true;
 }
 
+void GroundEmulation::ReleaseNearOthers(btOverlappingPairCache& pairs, btDispatcher& dispatcher) {
+  if (m_held.empty()) return;
+  bool released = false;
+  auto release = [&released](const btCollisionObject& self, const btCollisionObject& other) {
+    // An asleep body is not moved by the emulation: a contact waking it finds it real.
+    if (self.getUserIndex() != PhysicsWorld::kBodyKind || !self.isActive() ||
+        !other.hasContactResponse() || IsFlatGround(other))
+      return;
+    GroundSupport& support = static_cast<Rigidbody*>(self.getUserPointer())->m_ground;
+    if (!support.emulated) return;
+    support.emulated = false;
+    support.corners = {};
+    released = true;
+  };
+  const btBroadphasePairArray& array = pairs.getOverlappingPairArray();
+  for (int i = 0; i < array.size(); ++i) {
+    const auto* a = static_cast<const btCollisionObject*>(array[i].m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(array[i].m_pProxy1->m_clientObject);
+    if (!dispatcher.needsCollision(a, b)) continue;
+    release(*a, *b);
+    release(*b, *a);
+  }
+  if (released)
+    std::erase_if(m_held, [](const Rigidbody* body) { return !body->m_ground.emulated; });
+}
+
 void GroundEmulation::Apply(float dt) {
   for (Rigidbody* body : m_held)
     if (body->m_body->isActive()) Hold(*body, dt);

@@ -9,6 +9,8 @@
 
 struct btBroadphasePair;
 class btCollisionDispatcher;
+class btDispatcher;
+class btOverlappingPairCache;
 class btCollisionObject;
 class btTransform;
 
@@ -62,7 +64,8 @@ struct GroundSupport {
 // box) within kContactOffset of its top. A body that was not held up in the step before
 // must also have settled (kSettleSteps in a row at a vertical speed of at most kSettledSpeed),
 // so that a landing is Bullet's. A body that touched anything else in the step before (another
-// car, a wall) stands on the real contact, so that a crash is solved with the ground's grip.
+// car, a wall), or whose bounds meet anything solid in this step, stands on the real contact,
+// so that a crash is solved with the ground's grip.
 // Everything else, walls, ramps, other bodies, keeps its real contact.
 class GroundEmulation {
  public:
@@ -90,6 +93,10 @@ class GroundEmulation {
   // noted on the body; when the body is held up this step, the pair's Bullet contact goes and
   // the narrow phase skips it (true).
   static bool TakesOver(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
+  // After the broad phase, before the narrow phase: a held body whose bounds meet anything
+  // solid but flat ground stands on the real contact in this step, so that a crash is solved
+  // with the ground's push and grip from its first step on.
+  void ReleaseNearOthers(btOverlappingPairCache& pairs, btDispatcher& dispatcher);
   // After the solver, before the bodies move: the ground's push and grip.
   void Apply(float dt);
   // After the step: the touching corners of every held body, asleep ones included, and which

@@ -94,6 +94,10 @@ struct PhysicsWorld::Bullet {
     World(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
           btCollisionConfiguration* configuration, GroundEmulation& ground)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), ground(ground) {}
+    void computeOverlappingPairs() override {
+      btDiscreteDynamicsWorld::computeOverlappingPairs();
+      ground.ReleaseNearOthers(*m_broadphasePairCache->getOverlappingPairCache(), *m_dispatcher1);
+    }
     void integrateTransforms(btScalar dt) override {
       ground.Apply(dt);
       btDiscreteDynamicsWorld::integrateTransforms(dt);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -28,6 +29,25 @@ int BulletContactPoints(const engine::Rigidbody& body) {
       points += m->getNumContacts();
   }
   return points;
+}
+
+// Bullet's manifolds between the body and the collider, and their contact points.
+struct BulletPair {
+  int manifolds = 0, points = 0;
+};
+BulletPair BulletPairOf(const engine::Rigidbody& body, const engine::Collider& other) {
+  btDispatcher& dispatcher = *engine::PhysicsWorld::Current().dynamicsWorld().getDispatcher();
+  BulletPair pair;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const void* a = m->getBody0()->getUserPointer();
+    const void* b = m->getBody1()->getUserPointer();
+    if ((a == &body && b == &other) || (a == &other && b == &body)) {
+      ++pair.manifolds;
+      pair.points += m->getNumContacts();
+    }
+  }
+  return pair;
 }
 
 // The contacts that began and ended, in order, as "enter Ground", "exit Ground".
@@ -282,4 +302,29 @@ TEST_F(GroundEmulationTest, HeldCarAsleepKeepsItsContactAndWakesWhenItsGroundMov
   Steps(30);
   EXPECT_LT(held->transform().position().y, -0.5f);
   EXPECT_EQ(BeginningsAndEnds(*heldLog), std::vector<std::string>{"exit Ground"});
+}
+
+TEST_F(GroundEmulationTest, CarMeetingAWallHasItsRealGroundFromTheFirstStep) {
+  engine::GameObject* ground = FlatGround();
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->transform().SetPosition({8, 0, 0});
+  const auto& wallBox = *wall->AddComponent<engine::BoxCollider>(Vec3(1, 2, 10), Vec3(0, 1, 0));
+  const auto& groundBox = *ground->GetComponent<engine::BoxCollider>();
+  held = Car("Held", Vec3(0.0f), true);
+  Steps(30);
+  ASSERT_EQ(BulletPairOf(*held, groundBox).manifolds, 0);  // held up by the emulation
+  // Driven into the wall again and again: each time the crash begins, Bullet solves it with
+  // the ground's push and grip (the ground pair is worked, though its box test may find no
+  // point in a step).
+  int crashes = 0;
+  bool touching = false;
+  for (int step = 0; step < 60; ++step) {
+    held->SetVelocity(Vec3(10, 0, 0));
+    Steps(1);
+    const bool wasTouching = std::exchange(touching, BulletPairOf(*held, wallBox).points > 0);
+    if (!touching || wasTouching) continue;
+    ++crashes;
+    EXPECT_GT(BulletPairOf(*held, groundBox).manifolds, 0) << step;
+  }
+  EXPECT_GE(crashes, 2);
 }
