@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pooled round statistics of two builds, with bootstrap intervals.
 
-  round_stats.py --base BUILD --new BUILD [--seeds 1-10] [--rounds 50] [--jobs N]
+  round_stats.py --base BUILD --new BUILD [--seeds 1-32] [--rounds 50] [--jobs N]
 
 BUILD is a build folder holding `sirens` (or the program itself). Each build plays
 `sirens --headless --rounds R --seed S --bot simple` for every seed, the processes in parallel
@@ -11,8 +11,10 @@ near misses a minute, each with its 90 % bootstrap interval over the pooled roun
 passes when each of its four figures lies inside the base's interval; the last line says PASS or
 FAIL (exit status 0 or 1). Without --new it only reports the base.
 
-The default is 500 rounds (seeds 1-10 x 50): with 200 (seeds 1-5 x 40) the median's interval is
-so wide that a change which halved the median survival over 500 rounds still passed.
+The default is 1600 rounds (seeds 1-32 x 50). With 200 (seeds 1-5 x 40) a change that halved
+the median survival over 500 rounds still passed. Ten seeds are too few as well: a round's first
+seconds play out the same whatever the seed (the bot and the opening police cars are fixed), so
+a change that moves one such opening into a crash repeats it in most rounds of a seed.
 """
 import argparse
 import os
@@ -93,7 +95,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--base", required=True, help="build folder (or program) to compare with")
     parser.add_argument("--new", help="build folder (or program) under test")
-    parser.add_argument("--seeds", default="1-10", help="seed range, e.g. 1-5")
+    parser.add_argument("--seeds", default="1-32", help="seed range, e.g. 1-5")
     parser.add_argument("--rounds", type=int, default=50, help="rounds per seed")
     # The machine is usually shared: four at once unless told otherwise.
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
