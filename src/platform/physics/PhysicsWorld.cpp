@@ -690,11 +690,7 @@ void PhysicsWorld::GatherContacts() {
       point.separation = p.getDistance();
       point.thisCollider = a;
       point.otherCollider = b;
-      const uint64_t key = PairKey(*a, *b);
-      if (m_runs.empty() || m_runs.back().key != key)
-        m_runs.push_back({key, uint32_t(m_points.size()), 0, a, b});
-      ++m_runs.back().count;
-      m_points.push_back({point, p.getAppliedImpulse()});
+      RecordPoint(point, p.getAppliedImpulse());
     }
   }
   GatherEmulatedContacts();
@@ -739,12 +735,20 @@ void PhysicsWorld::GatherEmulatedContacts() {
     point.separation = c.gap;
     point.thisCollider = a;
     point.otherCollider = b;
-    const uint64_t key = PairKey(*a, *b);
-    if (m_runs.empty() || m_runs.back().key != key)
-      m_runs.push_back({key, uint32_t(m_points.size()), 0, a, b});
-    ++m_runs.back().count;
-    m_points.push_back({point, c.normalImpulse});
+    RecordPoint(point, c.normalImpulse);
   }
+}
+
+// A point joins the run of its pair when it follows one of that pair's points, as within a
+// manifold; otherwise it starts a new run.
+void PhysicsWorld::RecordPoint(const ContactPoint& point, float impulse) {
+  Collider* a = point.thisCollider;
+  Collider* b = point.otherCollider;
+  const uint64_t key = PairKey(*a, *b);
+  if (m_runs.empty() || m_runs.back().key != key)
+    m_runs.push_back({key, uint32_t(m_points.size()), 0, a, b});
+  ++m_runs.back().count;
+  m_points.push_back({point, impulse});
 }
 
 void PhysicsWorld::DispatchContacts() {

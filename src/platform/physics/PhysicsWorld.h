@@ -152,6 +152,7 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   void RefreshContactMaterials();
   void GatherContacts();
   void GatherEmulatedContacts();
+  void RecordPoint(const ContactPoint& point, float impulse);
   void DispatchContacts();
   enum class Phase { Enter, Stay, Exit };
   void Deliver(const PairRecord& pair, Phase phase);
