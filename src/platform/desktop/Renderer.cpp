@@ -267,16 +267,18 @@ void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lig
   const Mat4 view = camera.worldToCameraMatrix();
   const float halfHeight = camera.orthographicSize, halfWidth = halfHeight * camera.aspect();
   float depth = 0.0f;
-  auto seen = [&](const Vec3& centre, float r) {
-    const Vec3 c = Vec3(view * Vec4(centre, 1.0f));
-    depth = c.z - r;
+  // `c` in the camera's space.
+  auto inCameraBox = [&](const Vec3& c, float r) {
     return std::abs(c.x) <= halfWidth + r && std::abs(c.y) <= halfHeight + r &&
            c.z >= camera.nearClipPlane - r && c.z <= camera.farClipPlane + r;
   };
   auto inView = [&](const Vec3& centre, float r) {
+    return inCameraBox(Vec3(view * Vec4(centre, 1.0f)), r);
+  };
+  auto seen = [&](const Vec3& centre, float r) {
     const Vec3 c = Vec3(view * Vec4(centre, 1.0f));
-    return std::abs(c.x) <= halfWidth + r && std::abs(c.y) <= halfHeight + r &&
-           c.z >= camera.nearClipPlane - r && c.z <= camera.farClipPlane + r;
+    depth = c.z - r;
+    return inCameraBox(c, r);
   };
   // A caster's shadow lies on what is under it along the light, down to the ground. Where none
   // of that is in view its shadow cannot be seen: neither on the ground nor on an object (both
