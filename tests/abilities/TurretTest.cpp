@@ -131,8 +131,9 @@ TEST_F(TurretTest, MountShowsTheTurretOnlyWhileItIsSelected) {
     AbilityEvents::OnShowTurret.Raise(show);
     EXPECT_EQ(turret->activeSelf(), show);
   }
-  EXPECT_EQ(log.Count("SHGOW TURRET: True"), 2u);
-  EXPECT_EQ(log.Count("SHGOW TURRET: False"), 1u);
+  AbilityEvents::OnShowTurret.Raise(true);  // already shown: nothing to say
+  EXPECT_EQ(log.Count("<RoofSpawnPointScript>: roof turret mounted"), 2u);
+  EXPECT_EQ(log.Count("<RoofSpawnPointScript>: roof turret taken down"), 1u);
 }
 
 // The game's turret and projectile: shots leave the muzzle inside the car, pass through it,

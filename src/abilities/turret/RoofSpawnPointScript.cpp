@@ -15,6 +15,9 @@ void RoofSpawnPointScript::OnEnable() {
 }
 
 void RoofSpawnPointScript::ShowTurret(bool show) {
-  engine::Log::Info(std::string("SHGOW TURRET: ") + (show ? "True" : "False"));
-  if (engine::GameObject* turret = Turret.Get()) turret->SetActive(show);
+  engine::GameObject* turret = Turret.Get();
+  if (!turret || turret->activeSelf() == show) return;
+  turret->SetActive(show);
+  engine::Log::Info(std::string("<RoofSpawnPointScript>: roof turret ") +
+                    (show ? "mounted" : "taken down"));
 }
