@@ -40,7 +40,6 @@ void CameraControl::OnMessage(std::string_view name, const std::any& argument) {
 void CameraControl::AddPlayer(engine::GameObject* car) {
   engine::Log::Info("AddPlayer to rig: " + (car ? car->name() : std::string("none")));
   m_Targets.insert(m_Targets.begin(), car);
-  engine::Log::Info("NUM: " + std::to_string(m_Targets.size()));
 }
 
 void CameraControl::AddTarget(engine::GameObject* obj) {
