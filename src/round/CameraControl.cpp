@@ -107,7 +107,10 @@ float CameraControl::FindRequiredSize() const {
     size = std::max(size, std::abs(offset.y));
     size = std::max(size, std::abs(offset.x) / aspect);
   }
-  return std::max(size + m_ScreenEdgeBuffer, m_MinSize);
+  // The margin and the minimum hold across the screen's shorter side: a portrait screen shows
+  // as much road beside the car as a landscape one shows above and below it.
+  const float shorterSide = std::min(aspect, 1.0f);
+  return std::max(size + m_ScreenEdgeBuffer / shorterSide, m_MinSize / shorterSide);
 }
 
 void CameraControl::Move(float dt) {

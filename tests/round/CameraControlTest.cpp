@@ -63,6 +63,39 @@ TEST_F(CameraControlTest, FramesNearTargetsAndIgnoresFarOnes) {
   EXPECT_EQ(control->targets().size(), 3u);
 }
 
+// The minimum and the margin hold across the screen's shorter side, so a phone held upright
+// shows as much ground beside the car as a landscape screen shows above and below it.
+TEST_F(CameraControlTest, FramesAcrossTheShorterSideOfTheScreen) {
+  player->transform().SetPosition({20, 2, 30});  // level with the rig: no offset up the screen
+  control->AddPlayer(player);
+  GameObject* coin = GameObject::Create("Coin");
+  struct Case {
+    float aspect;
+    bool withCoin;
+    float halfHeight;
+  };
+  for (const Case c : {
+           Case{2.0f, false, 6.5f},          // the minimum is the half-height
+           Case{0.5f, false, 13.0f},         // ... and in portrait the half-width
+           Case{2.0f, true, 2.0f / 2 + 4},   // the coin 2 beside the middle, over the aspect,
+                                             // plus the margin 4 (the minimum set to 1)
+           Case{1.0f, true, 2.0f + 4},       // a square screen: both sides alike
+           Case{0.5f, true, (2.0f + 4) * 2}  // portrait: the half-width is the coin plus 4
+       }) {
+    SCOPED_TRACE(testing::Message()
+                 << "aspect " << c.aspect << (c.withCoin ? " with" : " without") << " the coin");
+    control->RemoveTarget(coin);
+    control->m_MinSize = c.withCoin ? 1.0f : 6.5f;
+    if (c.withCoin) {
+      coin->transform().SetPosition({24, 2, 30});  // 4 beside the player along the width
+      control->AddTarget(coin);
+    }
+    control->camera()->SetAspect(c.aspect);
+    control->SetStartPositionAndSize();
+    EXPECT_NEAR(control->camera()->orthographicSize, c.halfHeight, 1e-4f);
+  }
+}
+
 TEST_F(CameraControlTest, WithoutTargetsTheRigJumpsToTheOrigin) {
   control->AddPlayer(player);
   Frames(30);
