@@ -87,6 +87,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/PortraitLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -149,6 +150,7 @@ void RegisterComponentTypes() {
   ComponentTypes::Register<engine::Image>("Image");
   ComponentTypes::Register<engine::InputField>("InputField");
   ComponentTypes::Register<engine::Navigation>("Navigation");
+  ComponentTypes::Register<engine::PortraitLayout>("PortraitLayout");
   ComponentTypes::Register<engine::RectTransform>("RectTransform");
   ComponentTypes::Register<engine::Slider>("Slider");
   ComponentTypes::Register<engine::Text>("Text");

@@ -7,8 +7,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PortraitLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 using namespace engine;
@@ -207,6 +209,52 @@ TEST_F(WidgetsTest, ExpandingCanvasKeepsTheReferenceRectangleOnScreen) {
     EXPECT_NEAR(canvas.Size(c.screen).x, c.size.x, 0.5f);
     EXPECT_NEAR(canvas.Size(c.screen).y, c.size.y, 0.5f);
   }
+}
+
+// A portrait layout enlarges its widget tree, offsets and texts included, and moves the widget,
+// while the screen is taller than wide, from its first frame there, and gives the landscape
+// sizes and place back after.
+TEST_F(WidgetsTest, PortraitLayoutEnlargesItsWidgetsOnlyOnAPortraitScreen) {
+  Input::state().screenWidth = 720;
+  Input::state().screenHeight = 1280;
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->referenceResolution = {1280, 720};
+  canvas->expand = true;
+  GameObject* panel = GameObject::Create("Panel", canvasObject);
+  panel->SetActive(false);
+  auto* panelRect = panel->AddComponent<RectTransform>();
+  panelRect->Place({0.5f, 0}, {0, 70}, {400, 90});
+  GameObject* label = GameObject::Create("Label", panel);
+  auto* labelRect = label->AddComponent<RectTransform>();
+  labelRect->Place({1, 0}, {-14, 14}, {36, 26});
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 22;
+  auto* layout = panel->AddComponent<PortraitLayout>();
+  layout->scale = 2.0f;
+  layout->offset = {0, 30};
+  panel->SetActive(true);
+  EXPECT_EQ(panelRect->sizeDelta, Vec2(800, 180)) << "enabled on a portrait screen";
+
+  struct Shape {
+    int width, height;
+    float factor;
+  };
+  for (const Shape s : {Shape{720, 1280, 2.0f}, Shape{1280, 720, 1.0f}, Shape{1280, 1280, 1.0f},
+                        Shape{1080, 1920, 2.0f}, Shape{1920, 1080, 1.0f}}) {
+    SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+    Input::state().screenWidth = s.width;
+    Input::state().screenHeight = s.height;
+    Frames(1);
+    EXPECT_EQ(panelRect->sizeDelta, Vec2(400, 90) * s.factor);
+    EXPECT_EQ(panelRect->anchoredPosition,
+              Vec2(0, 70) * s.factor + (s.factor > 1 ? Vec2(0, 30) : Vec2(0)));
+    EXPECT_EQ(labelRect->sizeDelta, Vec2(36, 26) * s.factor);
+    EXPECT_EQ(labelRect->anchoredPosition, Vec2(-14, 14) * s.factor);
+    EXPECT_FLOAT_EQ(text->fontSize, 22 * s.factor);
+  }
+  Input::state().screenWidth = 1280;
+  Input::state().screenHeight = 720;
 }
 
 TEST_F(WidgetsTest, WidgetLandsOnTheScreenPixelItIsSentTo) {
