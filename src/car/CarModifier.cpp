@@ -19,14 +19,27 @@ void CarModifier::Awake() {
 engine::MeshRenderer* CarModifier::BodyRenderer() const { return m_BodyRenderer.Get(); }
 
 void CarModifier::ChangeCarBodyColor(const engine::Color& color) {
-  if (engine::MeshRenderer* renderer = BodyRenderer()) renderer->material().color = color;
+  engine::MeshRenderer* renderer = BodyRenderer();
+  if (!renderer) return;
+  // A blink while invisible keeps the body see-through.
+  renderer->material().color = m_Invisible ? color.WithAlpha(color.a * kSeeThroughAlpha) : color;
 }
 
 void CarModifier::ChangeCarBodyColor() { ChangeCarBodyColor(m_OriginalColor); }
 
 void CarModifier::Invisible(bool invisible) {
   if (invisible == m_Invisible) return;
-  for (engine::MeshRenderer* renderer : GetComponentsInChildren<engine::MeshRenderer>())
-    renderer->SetEnabled(!invisible);
   m_Invisible = invisible;
+  if (invisible) {
+    for (engine::MeshRenderer* renderer : GetComponentsInChildren<engine::MeshRenderer>()) {
+      engine::Color& color = renderer->material().color;
+      m_SeeThrough.push_back({renderer, color.a});
+      color.a *= kSeeThroughAlpha;
+    }
+    return;
+  }
+  for (const SeeThrough& seeThrough : m_SeeThrough)
+    if (engine::MeshRenderer* renderer = seeThrough.renderer.Get())
+      renderer->material().color.a = seeThrough.alpha;
+  m_SeeThrough.clear();
 }

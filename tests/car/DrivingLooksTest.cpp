@@ -57,17 +57,34 @@ std::vector<engine::MeshRenderer*> Renderers(GameObject* car) {
   return car->GetComponentsInChildren<engine::MeshRenderer>();
 }
 
-TEST_F(DrivingLooksTest, InvisibleSwitchesTheRenderersOnlyOnAChange) {
+// An invisible car stays drawn, faintly: every renderer keeps its colour at a share of its own
+// opacity (a shield blink in between included) and gets its own opacity back after, and only
+// this car changes.
+TEST_F(DrivingLooksTest, InvisibleCarIsDrawnSeeThroughUntilVisibleAgain) {
+  GameObject* other = Spawn(Vec3(10, 0, 0));
   auto* modifier = car->GetComponent<CarModifier>();
   Frames(1);
+  std::vector<engine::Color> before;
+  for (auto* r : Renderers(car)) before.push_back(r->sharedMaterial()->color);
+  ASSERT_FALSE(before.empty());
+
   modifier->Invisible(true);
-  for (auto* r : Renderers(car)) EXPECT_FALSE(r->enabled());
-  // A second call with the same value leaves everything as it is.
-  Renderers(car)[0]->SetEnabled(true);
-  modifier->Invisible(true);
-  EXPECT_TRUE(Renderers(car)[0]->enabled());
+  modifier->Invisible(true);  // a second call with the same value changes nothing
+  const std::vector<engine::MeshRenderer*> renderers = Renderers(car);
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    EXPECT_TRUE(renderers[i]->enabled());
+    EXPECT_FLOAT_EQ(renderers[i]->sharedMaterial()->color.a,
+                    before[i].a * CarModifier::kSeeThroughAlpha);
+  }
+  for (auto* r : Renderers(other)) EXPECT_FLOAT_EQ(r->sharedMaterial()->color.a, 1.0f);
+  modifier->ChangeCarBodyColor(engine::Color::Red());
+  auto* body = car->FindChild("Body")->GetComponent<engine::MeshRenderer>();
+  EXPECT_LT(body->sharedMaterial()->color.a, 0.999f) << "a blink keeps the body see-through";
+
   modifier->Invisible(false);
-  for (auto* r : Renderers(car)) EXPECT_TRUE(r->enabled());
+  modifier->ChangeCarBodyColor();
+  for (size_t i = 0; i < renderers.size(); ++i)
+    EXPECT_EQ(renderers[i]->sharedMaterial()->color, before[i]);
   EXPECT_FALSE(modifier->invisible());
 }
 
