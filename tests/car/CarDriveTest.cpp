@@ -8,6 +8,7 @@
 #include "car/CarMovement.h"
 #include "content/CarTemplates.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Prefabs.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -143,6 +144,41 @@ TEST_F(DriveTest, TrafficCarCruisesStraightAtItsTopSpeed) {
   EXPECT_NEAR(Speed(*car), movement->TheCar()->GetMaxVelocity(), 0.05f * 12.6f);
   EXPECT_NEAR(Yaw(*car), 45.0f, 0.1f);
   EXPECT_EQ(movement->rotation(), 0.0f);
+}
+
+// A car run into a building, on a corner or flat on a side, never wedges there: steering either
+// way gets it out and driving on.
+TEST_F(DriveTest, ACarRunIntoABuildingSteersOutEitherWay) {
+  const CarItem* starter = engine::Assets::Load<CarItem>("CarProperties/Cars/01_KorvoMambaItem");
+  const engine::GameObject* building = engine::Prefabs::Load("Arena/Building");
+  // The building's corner lies 20 m ahead of the car, `offset` to the side of its path (-6: the
+  // car meets the side, 1: it grazes the corner); the building is turned by `yaw` about that
+  // corner (0: its side faces the car).
+  for (const float yaw : {0.0f, 20.0f, 45.0f, 70.0f}) {
+    for (const float offset : {-6.0f, -1.0f, 0.0f, 1.0f}) {
+      for (const int steer : {-1, 1}) {
+        SCOPED_TRACE(testing::Message()
+                     << "yaw " << yaw << " offset " << offset << " steering " << steer);
+        const engine::Quat turn = engine::Euler(0, yaw, 0);
+        const Vec3 corner(offset, 0, 20);
+        engine::GameObject* block =
+            engine::Instantiate(*building, corner + turn * Vec3(12, 0, 8), turn);
+        engine::GameObject* car =
+            engine::Instantiate(*starter->GetCarTemplate(), Vec3(0.0f), engine::Quat(1, 0, 0, 0));
+        Frames(150);  // into the building
+        input.Hold({{steer > 0 ? 1200.0f : 80.0f, 300.0f}});
+        Frames(90);
+        input.Hold({});
+        const Vec3 out = car->transform().position();
+        Frames(120);
+        EXPECT_GT(glm::length(car->transform().position() - out), 15.0f)
+            << "drives off in the two seconds after";
+        engine::Destroy(car);
+        engine::Destroy(block);
+        Frames(1);
+      }
+    }
+  }
 }
 
 }  // namespace
