@@ -84,6 +84,7 @@ Renderer::~Renderer() {
   glDeleteTextures(1, &m_shadowTexture);
   glDeleteVertexArrays(1, &m_spriteVao);
   glDeleteBuffers(1, &m_spriteBuffer);
+  glDeleteBuffers(1, &m_spriteIndexBuffer);
 }
 
 bool Renderer::Init(std::string& error) {
@@ -108,7 +109,9 @@ bool Renderer::Init(std::string& error) {
   }
   glGenVertexArrays(1, &m_spriteVao);
   glGenBuffers(1, &m_spriteBuffer);
+  glGenBuffers(1, &m_spriteIndexBuffer);
   glBindVertexArray(m_spriteVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_spriteIndexBuffer);  // kept by the vertex array
   glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
   constexpr GLsizei stride = sizeof(SpriteVertex);
   AttributeFloats(0, 3, stride, offsetof(SpriteVertex, position), false);
@@ -203,17 +206,10 @@ void Renderer::Render(const Engine& engine, int width, int height) {
       DrawIntoTexture(*world, *camera);
       continue;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    glViewport(0, 0, sceneWidth, sceneHeight);
-    if (!screenCleared) {
-      const Color& bg = camera->backgroundColor;
-      glClearColor(bg.r, bg.g, bg.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    const GLbitfield clear =
+        GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (screenCleared ? 0 : GL_COLOR_BUFFER_BIT);
     screenCleared = true;
-    RenderCamera(*world, *camera, screen, sceneWidth, sceneHeight);
+    RenderCamera(*world, *camera, screen, sceneWidth, sceneHeight, clear);
   }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -308,7 +304,7 @@ void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lig
   auto quad = [](std::vector<SpriteVertex>& out, Vec3 centre, Vec3 u, Vec3 v, Vec4 color) {
     const SpriteVertex a{centre - u - v, color, {0, 0}}, b{centre + u - v, color, {1, 0}},
         c{centre + u + v, color, {1, 1}}, d{centre - u + v, color, {0, 1}};
-    out.insert(out.end(), {a, b, c, a, c, d});
+    out.insert(out.end(), {a, b, c, d});
   };
 
   // What is marked for removal stays listed until the end of the frame, but is not drawn.
@@ -363,7 +359,7 @@ void Renderer::Collect(RenderWorld& world, const Camera& camera, const Mat4& lig
           b{p0 + side + lift, fade(points[i - 1].birth), {1, 0}},
           c{p1 + side + lift, fade(points[i].birth), {1, 1}},
           d{p1 - side + lift, fade(points[i].birth), {0, 1}};
-      m_trails.insert(m_trails.end(), {a, b, c, a, c, d});
+      m_trails.insert(m_trails.end(), {a, b, c, d});
     }
   }
   for (const ParticleSystem* ps : world.particles.items()) {
@@ -401,7 +397,7 @@ void Renderer::SortFrontToBack() {
 }
 
 void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
-                            int height) {
+                            int height, GLbitfield clear) {
   const SceneLight light = FindLight(world);
   float radius = 1.0f;
   const Mat4 lightView = ShadowView(camera, light.direction, radius);
@@ -411,8 +407,13 @@ void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint fra
   SortFrontToBack();
   UploadAll();
   if (light.shadows) DrawShadows(lightViewProjection);
+  // Cleared only now, with the shadow map drawn: a software renderer then clears the picture
+  // as it starts drawing it, instead of clearing it on its own and loading it back.
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
+  const Color& background = camera.backgroundColor;
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClear(clear);
 
   const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   glEnable(GL_DEPTH_TEST);
@@ -520,6 +521,8 @@ void Renderer::UploadAll() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteCapacity), nullptr,
                  GL_STREAM_DRAW);
   }
+  if (count / 4 > m_spriteIndexQuads)
+    ListSpriteCorners(std::max(count / 4, m_spriteIndexQuads * 2));
   size_t offset = 0;
   for (const std::vector<SpriteVertex>* part : {&m_trails, &m_particles, &m_glows}) {
     const size_t bytes = part->size() * sizeof(SpriteVertex);
@@ -527,6 +530,19 @@ void Renderer::UploadAll() {
                     part->data());
     offset += bytes;
   }
+}
+
+// Every sprite is a quad of four corners, drawn as two triangles that share two of them.
+void Renderer::ListSpriteCorners(size_t quads) {
+  std::vector<GLuint> indices;
+  indices.reserve(quads * 6);
+  for (GLuint q = 0; q < quads; ++q)
+    for (GLuint corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + corner);
+  glBindVertexArray(m_spriteVao);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  m_spriteIndexQuads = quads;
 }
 
 void Renderer::Upload(Batch& batch) {
@@ -583,11 +599,13 @@ void Renderer::DrawSprites(size_t first, size_t count, int style, bool additive)
   }
   m_spriteProgram.Set("uStyle", style);
   glBindVertexArray(m_spriteVao);
-  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+  const size_t firstIndex = first / 4 * 6;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(firstIndex * sizeof(GLuint)));
   glBindVertexArray(0);
   ++m_stats.drawCalls;
-  m_stats.sprites += static_cast<int>(count / 6);
-  m_stats.triangles += static_cast<int>(count / 3);
+  m_stats.sprites += static_cast<int>(count / 4);
+  m_stats.triangles += static_cast<int>(count / 2);
 }
 
 void Renderer::Resize(TargetBuffers& t, int width, int height) {
@@ -632,12 +650,8 @@ Renderer::TargetBuffers& Renderer::TargetFor(const RenderTexturePtr& texture) {
 void Renderer::DrawIntoTexture(RenderWorld& world, const Camera& camera) {
   RenderTexture& texture = *camera.targetTexture;
   const TargetBuffers& target = TargetFor(camera.targetTexture);
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  glViewport(0, 0, texture.width(), texture.height());
-  const Color& bg = camera.backgroundColor;
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  RenderCamera(world, camera, target.framebuffer, texture.width(), texture.height());
+  RenderCamera(world, camera, target.framebuffer, texture.width(), texture.height(),
+               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,

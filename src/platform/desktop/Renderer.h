@@ -113,8 +113,9 @@ class Renderer {
   SceneLight FindLight(RenderWorld& world) const;
   // The light's view and the half size of the square it covers, around what the camera sees.
   Mat4 ShadowView(const Camera& camera, const Vec3& lightDirection, float& radius) const;
+  // Draws the camera's picture into `framebuffer`, first clearing the buffers in `clear`.
   void RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
-                    int height);
+                    int height, GLbitfield clear);
   void Resize(TargetBuffers& buffers, int width, int height);
   void SortFrontToBack();
   void DrawShadows(const Mat4& lightViewProjection);
@@ -131,7 +132,9 @@ class Renderer {
   // changed after a draw that reads it makes a software renderer finish that draw first.
   void UploadAll();
   void Upload(Batch& batch);
-  // `count` sprite vertices from `first` of the uploaded ones (trails, particles, glows).
+  // Index lists for this many sprites' corners.
+  void ListSpriteCorners(size_t quads);
+  // `count` sprite corners from `first` of the uploaded ones (trails, particles, glows).
   void DrawSprites(size_t first, size_t count, int style, bool additive);
   void DrawIntoTexture(RenderWorld& world, const Camera& camera);
   TargetBuffers& TargetFor(const RenderTexturePtr& texture);
@@ -149,6 +152,8 @@ class Renderer {
   GLuint m_spriteVao = 0;
   GLuint m_spriteBuffer = 0;
   size_t m_spriteCapacity = 0;
+  GLuint m_spriteIndexBuffer = 0;
+  size_t m_spriteIndexQuads = 0;  // the index buffer's length, in sprites
   std::vector<SpriteVertex> m_trails;
   std::vector<SpriteVertex> m_particles;
   std::vector<SpriteVertex> m_glows;
