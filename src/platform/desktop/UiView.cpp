@@ -143,7 +143,7 @@ bool UiView::Init(SDL_Window* window, SDL_GLContext context, std::string& error)
     return false;
   }
   m_initialised = true;
-  return true;
+  return m_painter.Init(error);
 }
 
 void UiView::LoadFonts() {
@@ -586,7 +586,7 @@ void UiView::Render() {
   ImDrawData* data = ImGui::GetDrawData();
   m_drawCommands = 0;
   for (int i = 0; i < data->CmdListsCount; ++i) m_drawCommands += data->CmdLists[i]->CmdBuffer.Size;
-  ImGui_ImplOpenGL3_RenderDrawData(data);
+  m_painter.Draw(*data);
 }
 
 }  // namespace engine::desktop

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/UiPainter.h"
 #include "platform/desktop/VectorSpritePainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -84,6 +85,7 @@ class UiView {
   std::vector<Pending> m_pending;
   UiInput m_ui;
   VectorSpritePainter m_sprites;
+  UiPainter m_painter;
   float m_pointsPerPixel = 1.0f;
   float m_displayHeight = 720.0f;
   float m_textScale = 1.0f;               // the player's text size setting
