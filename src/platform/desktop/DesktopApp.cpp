@@ -373,8 +373,8 @@ void DesktopApp::ChoosePause(UiView::PauseChoice choice) {
 void DesktopApp::Draw() { DrawEverything(); }
 
 // The driver draws a frame while the game works out the next one: a frame is handed to the
-// driver (flushed) at once but only shown at the next frame's draw, after the game logic and
-// the interface's layout, so that the two do not wait for each other.
+// driver (flushed) at once but only shown at the next frame's draw, after the game logic, the
+// interface's layout and the next shadow map, so that the two do not wait for each other.
 void DesktopApp::DrawEverything() {
   const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
   Uint64 mark = SDL_GetPerformanceCounter();
@@ -389,10 +389,12 @@ void DesktopApp::DrawEverything() {
   m_view->DrawCanvases(*m_engine);
   if (m_paused) ChoosePause(m_view->DrawPauseScreen(m_pauseFocus));
   m_lastDraw.layoutMs = lap();
+  m_renderer->DrawShadowMap(*m_engine);
+  const float shadowMs = lap();
   ShowLastFrame();
   m_lastDraw.showMs = lap();
   m_renderer->Render(*m_engine, m_pixelWidth, m_pixelHeight);
-  m_lastDraw.sceneMs = lap();
+  m_lastDraw.sceneMs = shadowMs + lap();
   m_view->Render();
   glFlush();
   m_lastDraw.interfaceMs = lap();

@@ -127,8 +127,8 @@ class DesktopApp : private FrameBackend {
   std::vector<int> m_drawCalls;
   std::vector<int> m_uiCommands;
   // Where the last drawn frame's time went on the main thread, in milliseconds: the interface's
-  // layout, showing the previous frame, the scene's draws and the interface's draws with the
-  // flush (a software renderer rasterises as it flushes).
+  // layout, showing the previous frame, the scene's draws (its shadow map's too) and the
+  // interface's draws with the flush (a software renderer rasterises as it flushes).
   struct DrawSections {
     float layoutMs = 0, showMs = 0, sceneMs = 0, interfaceMs = 0;
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 #include "platform/desktop/Shaders.h"
 #include "platform/gfx/LensFlare.h"
@@ -180,14 +181,31 @@ bool Renderer::CreateShadowMap() {
 
 void Renderer::SetRenderScale(float scale) { m_renderScale = Clamp(scale, 0.25f, 1.0f); }
 
-void Renderer::Render(const Engine& engine, int width, int height) {
-  m_stats = {};
+RenderWorld* Renderer::ListCameras(const Engine& engine) {
   // No render world: nothing was ever enabled to draw.
   RenderWorld* world = engine.FindModule<RenderWorld>();
   m_cameras.clear();
   if (world) m_cameras = world->cameras.items();
   std::stable_sort(m_cameras.begin(), m_cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return world;
+}
+
+void Renderer::DrawShadowMap(const Engine& engine) {
+  m_stats = {};
+  m_prepared = nullptr;
+  RenderWorld* world = ListCameras(engine);
+  // A camera drawn before it into a texture would need the shadow map and the batches itself.
+  if (m_cameras.empty() || m_cameras.front()->targetTexture) return;
+  m_prepared = m_cameras.front();
+  m_preparedView = PrepareCamera(*world, *m_prepared);
+  glFlush();
+}
+
+void Renderer::Render(const Engine& engine, int width, int height) {
+  const Camera* prepared = std::exchange(m_prepared, nullptr);
+  if (!prepared) m_stats = {};
+  RenderWorld* world = ListCameras(engine);
 
   // The screen's cameras draw into a smaller picture when the scale asks for it.
   const bool scaled = m_renderScale < 0.999f;
@@ -209,7 +227,11 @@ void Renderer::Render(const Engine& engine, int width, int height) {
     const GLbitfield clear =
         GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (screenCleared ? 0 : GL_COLOR_BUFFER_BIT);
     screenCleared = true;
-    RenderCamera(*world, *camera, screen, sceneWidth, sceneHeight, clear);
+    if (camera == prepared) {
+      DrawCamera(*camera, m_preparedView, screen, sceneWidth, sceneHeight, clear);
+    } else {
+      DrawCamera(*camera, PrepareCamera(*world, *camera), screen, sceneWidth, sceneHeight, clear);
+    }
   }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -396,17 +418,29 @@ void Renderer::SortFrontToBack() {
   std::sort(ground.instances.begin(), ground.instances.end(), under);
 }
 
-void Renderer::RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
-                            int height, GLbitfield clear) {
-  const SceneLight light = FindLight(world);
+Renderer::CameraLight Renderer::PrepareCamera(RenderWorld& world, const Camera& camera) {
+  CameraLight view;
+  view.light = FindLight(world);
   float radius = 1.0f;
-  const Mat4 lightView = ShadowView(camera, light.direction, radius);
-  const Mat4 lightViewProjection =
+  const Mat4 lightView = ShadowView(camera, view.light.direction, radius);
+  view.lightViewProjection =
       glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, kShadowDistance * 2.0f) * lightView;
-  Collect(world, camera, lightView, radius, light.direction);
+  // The casters go to the other of their two buffers: the last picture drawn may still be
+  // reading this one, and a software renderer would finish that picture before the upload.
+  for (MeshBuffers& mesh : m_meshes) std::swap(mesh.casters, mesh.spareCasters);
+  Collect(world, camera, lightView, radius, view.light.direction);
   SortFrontToBack();
+  for (MeshBuffers& mesh : m_meshes)
+    if (!mesh.casters.instances.empty()) Upload(mesh.casters);
+  if (view.light.shadows) DrawShadows(view.lightViewProjection);
+  return view;
+}
+
+void Renderer::DrawCamera(const Camera& camera, const CameraLight& view, GLuint framebuffer,
+                          int width, int height, GLbitfield clear) {
+  const SceneLight& light = view.light;
+  const Mat4& lightViewProjection = view.lightViewProjection;
   UploadAll();
-  if (light.shadows) DrawShadows(lightViewProjection);
   // Cleared only now, with the shadow map drawn: a software renderer then clears the picture
   // as it starts drawing it, instead of clearing it on its own and loading it back.
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -510,9 +544,11 @@ void Renderer::DrawGroundShadows(const Mat4& viewProjection, const SceneLight& l
 }
 
 void Renderer::UploadAll() {
-  for (MeshBuffers& mesh : m_meshes)
-    for (Batch* batch : mesh.allBatches())
+  for (MeshBuffers& mesh : m_meshes) {
+    for (Batch* batch : mesh.batches())
       if (!batch->instances.empty()) Upload(*batch);
+    if (!mesh.ground.instances.empty()) Upload(mesh.ground);
+  }
   const size_t count = m_trails.size() + m_particles.size() + m_glows.size();
   if (count == 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_spriteBuffer);
@@ -650,8 +686,8 @@ Renderer::TargetBuffers& Renderer::TargetFor(const RenderTexturePtr& texture) {
 void Renderer::DrawIntoTexture(RenderWorld& world, const Camera& camera) {
   RenderTexture& texture = *camera.targetTexture;
   const TargetBuffers& target = TargetFor(camera.targetTexture);
-  RenderCamera(world, camera, target.framebuffer, texture.width(), texture.height(),
-               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  DrawCamera(camera, PrepareCamera(world, camera), target.framebuffer, texture.width(),
+             texture.height(), GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,

@@ -44,6 +44,11 @@ class Renderer {
 
   // Needs the GL context current. Returns false (and says why) when the driver lacks something.
   bool Init(std::string& error);
+  // Draws the shadow map of the camera drawn first (when it draws to the screen) and hands it
+  // to the driver, before the last frame is shown: a software renderer then rasterises it
+  // behind the last frame instead of making this frame's picture wait for it. The next Render
+  // uses it (nothing may move in between); without this call Render draws it itself.
+  void DrawShadowMap(const Engine& engine);
   // Draws every camera of the engine's scene; the screen is `width` x `height` pixels.
   void Render(const Engine& engine, int width, int height);
   const RenderStats& stats() const { return m_stats; }
@@ -82,11 +87,12 @@ class Renderer {
     Batch plain;             // opaque, drawn fully lit
     Batch transparent;       // blended, fully lit
     Batch ground;            // opaque flat layers at the foot of everything (quads only)
-    Batch casters;  // inside the shadow map's box: drawn into it and flattened on the ground
+    Batch casters;       // inside the shadow map's box: drawn into it and flattened on the ground
+    Batch spareCasters;  // the last camera's, still read by the driver
     // What is seen by the camera, but the ground.
     std::array<Batch*, 3> batches() { return {&shadowed, &plain, &transparent}; }
-    std::array<Batch*, 5> allBatches() {
-      return {&shadowed, &plain, &transparent, &ground, &casters};
+    std::array<Batch*, 6> allBatches() {
+      return {&shadowed, &plain, &transparent, &ground, &casters, &spareCasters};
     }
   };
   struct TargetBuffers {
@@ -104,6 +110,11 @@ class Renderer {
     float shadowStrength;
     bool shadows;
   };
+  // A camera's light and the shadow map's projection, worked out with its shadow map.
+  struct CameraLight {
+    SceneLight light;
+    Mat4 lightViewProjection;
+  };
 
   void CreateMesh(MeshKind kind);
   void CreateBatch(MeshBuffers& mesh, Batch& batch);
@@ -113,9 +124,14 @@ class Renderer {
   SceneLight FindLight(RenderWorld& world) const;
   // The light's view and the half size of the square it covers, around what the camera sees.
   Mat4 ShadowView(const Camera& camera, const Vec3& lightDirection, float& radius) const;
-  // Draws the camera's picture into `framebuffer`, first clearing the buffers in `clear`.
-  void RenderCamera(RenderWorld& world, const Camera& camera, GLuint framebuffer, int width,
-                    int height, GLbitfield clear);
+  // This frame's cameras in drawing order; the render world, if any.
+  RenderWorld* ListCameras(const Engine& engine);
+  // What the camera sees collected and sorted, its shadow casters uploaded and the shadow map
+  // drawn.
+  CameraLight PrepareCamera(RenderWorld& world, const Camera& camera);
+  // The prepared camera's picture into `framebuffer`, first clearing the buffers in `clear`.
+  void DrawCamera(const Camera& camera, const CameraLight& view, GLuint framebuffer, int width,
+                  int height, GLbitfield clear);
   void Resize(TargetBuffers& buffers, int width, int height);
   void SortFrontToBack();
   void DrawShadows(const Mat4& lightViewProjection);
@@ -128,8 +144,9 @@ class Renderer {
   void DrawInstances(const MeshBuffers& mesh, size_t count);
   // The shadows on the ground: every caster flattened onto it along the light.
   void DrawGroundShadows(const Mat4& viewProjection, const SceneLight& light);
-  // Hands this camera's instances and sprites to the driver before the first draw: a buffer
-  // changed after a draw that reads it makes a software renderer finish that draw first.
+  // Hands this camera's instances (but the casters') and sprites to the driver before the first
+  // draw: a buffer changed after a draw that reads it makes a software renderer finish that
+  // draw first.
   void UploadAll();
   void Upload(Batch& batch);
   // Index lists for this many sprites' corners.
@@ -157,7 +174,9 @@ class Renderer {
   std::vector<SpriteVertex> m_trails;
   std::vector<SpriteVertex> m_particles;
   std::vector<SpriteVertex> m_glows;
-  std::vector<Camera*> m_cameras;  // this frame's, in drawing order
+  std::vector<Camera*> m_cameras;      // this frame's, in drawing order
+  const Camera* m_prepared = nullptr;  // its shadow map drawn by DrawShadowMap
+  CameraLight m_preparedView{};
   std::vector<TargetBuffers> m_targets;
   TargetBuffers m_scaledScreen;
   float m_renderScale = 1.0f;
