@@ -472,6 +472,9 @@ void Renderer::DrawCamera(const Camera& camera, const CameraLight& view, GLuint 
   glDisable(GL_BLEND);
   DrawGround();
   DrawMeshes(false, light.shadows);
+  // A software renderer starts on the ground and the solid meshes, the bulk of the picture,
+  // while the blended rest is handed over.
+  glFlush();
 
   m_spriteProgram.Use();
   m_spriteProgram.Set("uViewProjection", viewProjection);
