@@ -467,6 +467,7 @@ int DesktopApp::Run(Engine& engine, InputSource* input) {
       m_frameCpuMs.push_back(static_cast<float>(cpuMs - lastCpuMs));
       m_drawCalls.push_back(m_renderer->stats().drawCalls);
       m_uiCommands.push_back(m_view->drawCommands());
+      m_uiDraws.push_back(m_view->draws());
       m_drawSections.push_back(m_lastDraw);
       m_maxInstances = std::max(m_maxInstances, m_renderer->stats().instances);
     }
@@ -490,12 +491,14 @@ void DesktopApp::PrintStats() const {
   if (m_frameMs.empty()) return;
   const int maxCalls = *std::max_element(m_drawCalls.begin(), m_drawCalls.end());
   const int maxUi = *std::max_element(m_uiCommands.begin(), m_uiCommands.end());
+  const int maxUiDraws = *std::max_element(m_uiDraws.begin(), m_uiDraws.end());
   std::printf(
       "frames=%zu frame_ms_p50=%.2f frame_ms_p95=%.2f frame_cpu_ms_p50=%.2f "
       "scene_draw_calls_max=%d "
-      "ui_draw_commands_max=%d instances_max=%d last_frame_triangles=%d last_frame_sprites=%d\n",
+      "ui_draw_commands_max=%d ui_draws_max=%d instances_max=%d last_frame_triangles=%d "
+      "last_frame_sprites=%d\n",
       m_frameMs.size(), Percentile(m_frameMs, 0.5f), Percentile(m_frameMs, 0.95f),
-      Percentile(m_frameCpuMs, 0.5f), maxCalls, maxUi, m_maxInstances,
+      Percentile(m_frameCpuMs, 0.5f), maxCalls, maxUi, maxUiDraws, m_maxInstances,
       m_renderer->stats().triangles, m_renderer->stats().sprites);
   auto median = [this](float DrawSections::*section) {
     std::vector<float> values;

@@ -126,6 +126,7 @@ class DesktopApp : private FrameBackend {
   std::vector<float> m_frameCpuMs;  // the process's CPU time: steadier on a busy machine
   std::vector<int> m_drawCalls;
   std::vector<int> m_uiCommands;
+  std::vector<int> m_uiDraws;  // GL draws: a command's fills and glyphs can take several
   // Where the last drawn frame's time went on the main thread, in milliseconds: the interface's
   // layout, showing the previous frame, the scene's draws (its shadow map's too) and the
   // interface's draws with the flush (a software renderer rasterises as it flushes).

@@ -50,6 +50,8 @@ class UiView {
   // Whether a text field has the keyboard.
   bool typing() const;
   int drawCommands() const { return m_drawCommands; }
+  // The GL draws that the last frame's commands took.
+  int draws() const { return m_painter.draws(); }
 
  private:
   // Canvas units to ImGui's screen points: a 2D affine map (y flipped).
