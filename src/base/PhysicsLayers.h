@@ -4,7 +4,9 @@
 
 // Physics layer of buildings and walls: it wrecks police cars and the player's car.
 inline constexpr int kWreckingLayer = 12;
-// Coins and gems: they fall onto the ground and touch cars, but never each other.
+// Coins and gems: they fall onto the ground and touch cars, but never each other. Their reach,
+// and an ability pickup's, excludes every layer but the default one, the player's car's: only
+// that car takes them, and the crowd of police cars about them costs nothing.
 inline constexpr int kPickupLayer = 9;
 // The police cars' near-miss zones: they only need to meet cars.
 inline constexpr int kNearMissLayer = 10;

@@ -18,7 +18,8 @@ class Rigidbody;
 
 // A shape in the physics world. Under a Rigidbody (on its object or a child) a solid collider
 // becomes part of that body's shape; without one it is static. A trigger never pushes: it
-// follows its object each step and reports overlaps through OnTriggerEnter/Exit.
+// follows its object each step and reports overlaps through OnTriggerEnter/Exit, with anything
+// but another trigger.
 class Collider : public Component, public TransformObserver {
  public:
   static void DescribeFields(engine::FieldTable& fields);
@@ -50,7 +51,7 @@ class Collider : public Component, public TransformObserver {
   // The material in effect.
   const PhysicMaterial& effectiveMaterial() const { return *m_effectiveMaterial; }
 
-  // Layers (a mask: bit n for layer n) whose colliders a trigger never reports, on top of the
+  // Layers (a mask: bit n for layer n) whose colliders a trigger never meets, on top of the
   // collision matrix. Solid colliders meet what the matrix says.
   uint32_t excludeLayers() const { return m_excludeLayers; }
   void SetExcludeLayers(uint32_t layers);

@@ -66,27 +66,11 @@ struct PhysicsWorld::Bullet {
     }
   };
 
-  // A trigger paired with something on a layer it excludes reports nothing, so such a pair
-  // skips the narrow phase. The pair and, with a single shape (a static collider), its empty
-  // manifold are still made: filtering it out of the broadphase instead would reorder Bullet's
-  // lists of pairs and manifolds, and with them the solver's order of work, which shifts every
-  // later step of a round in its last bits.
+  // The emulated ground takes over the narrow phase of the pairs it holds up.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info) {
     if (GroundEmulation::TakesOver(pair, dispatcher)) return;
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!NeverReports(*a, *b)) {
-      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-      return;
-    }
-    if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
-    const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(),
-                                         -1, -1);
-    const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(),
-                                         -1, -1);
-    pair.m_algorithm =
-        dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
 
   // The emulated ground acts on the velocities the solver left, before they move the bodies.
@@ -233,6 +217,10 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
   const int y = oursB ? b.getUserIndex2() : FilterWord(0, false, true);
   if (!LayersCollide(x >> 2, y >> 2)) return false;
   if ((x | y) & kFilterTrigger) {
+    // Two triggers never meet, nor a trigger and what it excludes: they would report nothing,
+    // and a pair costs the broadphase and its removal even without a narrow phase.
+    if (x & y & kFilterTrigger) return false;
+    if (Excludes(a, x, y) || Excludes(b, y, x)) return false;
     // A trigger reports what moves, but never its own body.
     auto bodyOf = [](const btCollisionObject& o, bool ours) -> const Rigidbody* {
       if (!ours) return nullptr;
@@ -248,18 +236,11 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
   return (x | y) & kFilterDynamic;
 }
 
-bool PhysicsWorld::NeverReports(const btCollisionObject& a, const btCollisionObject& b) {
-  // A trigger is always a standalone collider; its filter word holds its layer and flags.
-  auto excludes = [](const btCollisionObject& trigger, const btCollisionObject& other) {
-    if (trigger.getUserIndex() != kColliderKind || !(trigger.getUserIndex2() & kFilterTrigger))
-      return false;
-    const auto* collider = static_cast<const Collider*>(trigger.getUserPointer());
-    return ((collider->excludeLayers() >> (other.getUserIndex2() >> 2)) & 1u) != 0;
-  };
-  auto ours = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kBodyKind || o.getUserIndex() == kColliderKind;
-  };
-  return ours(a) && ours(b) && (excludes(a, b) || excludes(b, a));
+bool PhysicsWorld::Excludes(const btCollisionObject& trigger, int triggerWord, int otherWord) {
+  // A trigger is always a standalone collider.
+  if (!(triggerWord & kFilterTrigger)) return false;
+  const auto* collider = static_cast<const Collider*>(trigger.getUserPointer());
+  return ((collider->excludeLayers() >> (otherWord >> 2)) & 1u) != 0;
 }
 
 Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* object, int childIndex) {

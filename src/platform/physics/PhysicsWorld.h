@@ -160,9 +160,8 @@ class PhysicsWorld : public EngineModule, public FixedStepSystem {
   // --- filtering and look-ups ---
   // Whether two Bullet objects may touch: layers, parts of one body, something that moves.
   bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
-  // Whether a pair that may touch can never report anything: a trigger with a collider on a
-  // layer the trigger excludes.
-  static bool NeverReports(const btCollisionObject& a, const btCollisionObject& b);
+  // Whether a trigger, given its filter word and the other object's, excludes the other's layer.
+  static bool Excludes(const btCollisionObject& trigger, int triggerWord, int otherWord);
   // Re-filters every pair after the collision matrix changed.
   void RefreshFiltering();
   // One side of a manifold: its points all share one collider unless the side is a compound.

@@ -1,6 +1,30 @@
+#include <btBulletDynamicsCommon.h>
+
+#include <set>
+
 #include "PhysicsFixture.h"
 
 using engine::Vec3;
+
+namespace {
+// The objects whose colliders the physics pairs with `collider` now.
+std::set<std::string> PairedWith(const engine::Collider& collider) {
+  std::set<std::string> names;
+  const btBroadphasePairArray& pairs =
+      engine::PhysicsWorld::Current().dynamicsWorld().getPairCache()->getOverlappingPairArray();
+  auto resolve = [](const btBroadphaseProxy* proxy) {
+    return engine::PhysicsWorld::ResolveCollider(
+        static_cast<const btCollisionObject*>(proxy->m_clientObject), -1);
+  };
+  for (int i = 0; i < pairs.size(); ++i) {
+    const engine::Collider* a = resolve(pairs[i].m_pProxy0);
+    const engine::Collider* b = resolve(pairs[i].m_pProxy1);
+    if (a == &collider && b) names.insert(b->gameObject().name());
+    if (b == &collider && a) names.insert(a->gameObject().name());
+  }
+  return names;
+}
+}  // namespace
 
 TEST_F(PhysicsTest, CollisionEnterReachesBothObjectsWithContactPoints) {
   auto* groundLog = Ground()->AddComponent<ContactRecorder>();
@@ -152,9 +176,23 @@ TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsItAndSkipsTheLayersItExclude
     body->gameObject().SetLayer(name[0] == 'S' ? 0 : kExcluded);
   }
   Box("Far", {0, 5, 30})->SetUseGravity(false);
+  // Two more triggers, that the car's box passes through but the zone never meets: one lying
+  // still and one carried by a body of its own.
+  Zone({5, 5, 1.2f})->SetName("StillZone");
+  engine::GameObject* carrier = engine::GameObject::Create("Carrier");
+  carrier->transform().SetPosition({5, 5, -1.2f});
+  carrier->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+  Zone({5, 5, -1.2f}, carrier)->SetName("CarriedZone");
   Steps(10);
   EXPECT_EQ(zoneLog->Count("trigger enter"), 0);  // never with its own body
-  Steps(60);
+  // What the zone excludes, and other triggers, are not even paired with it.
+  std::set<std::string> paired;
+  for (int i = 0; i < 60; ++i) {
+    Steps(1);
+    const std::set<std::string> now = PairedWith(*zone->GetComponent<engine::BoxCollider>());
+    paired.insert(now.begin(), now.end());
+  }
+  EXPECT_EQ(paired, (std::set<std::string>{"Post", "Standing"}));
   EXPECT_NEAR(car->velocity().x, 10.0f, 1e-4f);
   for (const char* name : {"Post", "Standing"}) {
     EXPECT_EQ(zoneLog->Count("trigger enter", name), 1) << name;
@@ -165,6 +203,10 @@ TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsItAndSkipsTheLayersItExclude
   for (const char* name : {"HiddenPost", "HiddenStanding", "Far"})
     EXPECT_EQ(zoneLog->Count("trigger enter", name) + carLog->Count("trigger enter", name), 0)
         << name;
+  for (const char* name : {"StillZone", "CarriedZone"}) {
+    EXPECT_EQ(zoneLog->Count("trigger enter", name), 0) << name;
+    EXPECT_EQ(carLog->Count("trigger enter", name), 1) << name;
+  }
   EXPECT_EQ(hiddenPostLog->Count("trigger enter"), 0);
 }
 
