@@ -13,6 +13,7 @@
 #include "platform/physics/GroundEmulation.h"
 #include "platform/physics/PairCache.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SplitBroadphase.h"
 
 namespace engine {
 
@@ -92,8 +93,25 @@ struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   SphereBoxTests sphereBoxTests{dispatcher};
+  // Tells the broadphase triggers from solid objects, and what each trigger meets.
+  struct Sorter : SplitBroadphase::Sorter {
+    const PhysicsWorld* owner = nullptr;
+    bool IsTrigger(const btCollisionObject& o) const override {
+      return o.getUserIndex() == kColliderKind && (o.getUserIndex2() & kFilterTrigger);
+    }
+    uint32_t TriggerMeets(const btCollisionObject& o) const override {
+      const auto* trigger = static_cast<const Collider*>(o.getUserPointer());
+      return owner->m_collisionMatrix[o.getUserIndex2() >> 2] & ~trigger->excludeLayers();
+    }
+    int Layer(const btCollisionObject& o) const override {
+      const bool ours = o.getUserIndex() == kBodyKind || o.getUserIndex() == kColliderKind;
+      return ours ? o.getUserIndex2() >> 2 : 0;
+    }
+  };
+
   PairCache pairCache;
-  btDbvtBroadphase broadphase{&pairCache};
+  Sorter sorter;
+  SplitBroadphase broadphase{&pairCache, sorter};
   btManifoldArray manifolds;  // scratch for WakeBodiesTouching
   btSequentialImpulseConstraintSolver solver;
   GroundEmulation ground;
@@ -104,13 +122,14 @@ struct PhysicsWorld::Bullet {
 PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
   BulletMemory::Install();
   m_bullet->filter.owner = this;
+  m_bullet->sorter.owner = this;
   m_bullet->world.getPairCache()->setOverlapFilterCallback(&m_bullet->filter);
   m_bullet->dispatcher.setNearCallback(&Bullet::NearCallback);
   // Sleeping and static objects keep their bounds; whatever moves them updates them.
   m_bullet->world.setForceUpdateAllAabbs(false);
   // New pairs are looked for once per step over the whole tree, rather than once for every
   // object that moved: in a chase, nearly everything moves in every step.
-  m_bullet->broadphase.m_deferedcollide = true;
+  m_bullet->broadphase.solids().m_deferedcollide = true;
   m_bullet->world.setGravity(btVector3(0, -9.81f, 0));
   // Friction along two fixed tangent directions per contact: with one direction along each
   // point's slip, a box sliding fast over the ground picks up a spin (0.3 rad/s and more).

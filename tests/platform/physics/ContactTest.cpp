@@ -210,6 +210,64 @@ TEST_F(TriggerTest, TriggerChildOfAMovingBodyFollowsItAndSkipsTheLayersItExclude
   EXPECT_EQ(hiddenPostLog->Count("trigger enter"), 0);
 }
 
+// A row of zones that meet only the default layer, crossed by a runner on it and by a crowd on
+// another layer: the zones report the runner alone and are never paired with the crowd. Once one
+// zone meets every layer, it reports the crowd as well. Rays still find the zones.
+TEST_F(TriggerTest, ARowOfZonesMeetingOneLayerReportsWhatIsOnItAlone) {
+  constexpr int kCrowdLayer = 3;
+  constexpr int kZones = 12;
+  constexpr uint32_t kAllButDefault = ~1u;
+  std::vector<engine::GameObject*> zones;
+  std::vector<ContactRecorder*> zoneLogs;
+  for (int i = 0; i < kZones; ++i) {
+    zones.push_back(Zone({4.0f * float(i), 5, 0}));
+    zones.back()->GetComponent<engine::BoxCollider>()->SetExcludeLayers(kAllButDefault);
+    zoneLogs.push_back(zones.back()->AddComponent<ContactRecorder>());
+  }
+  auto crowdRun = [&] {
+    for (int i = 0; i < 3; ++i) {
+      engine::Rigidbody* body = Runner({-9.0f - 4.0f * float(i), 5, 0}, {20, 0, 0});
+      body->gameObject().SetName("Crowd" + std::to_string(i));
+      body->gameObject().SetLayer(kCrowdLayer);
+    }
+  };
+  engine::Rigidbody* runner = Runner({-5, 5, 0}, {20, 0, 0});
+  crowdRun();
+  std::set<std::string> paired;
+  for (int step = 0; step < 150; ++step) {
+    Steps(1);
+    for (engine::GameObject* zone : zones) {
+      const std::set<std::string> now = PairedWith(*zone->GetComponent<engine::BoxCollider>());
+      paired.insert(now.begin(), now.end());
+    }
+  }
+  EXPECT_EQ(paired, (std::set<std::string>{"Runner"}));
+  for (int i = 0; i < kZones; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(zoneLogs[i]->Count("trigger enter", "Runner"), 1);
+    EXPECT_EQ(zoneLogs[i]->Count("trigger exit", "Runner"), 1);
+    EXPECT_EQ(zoneLogs[i]->Count("trigger enter"), 1);
+  }
+  EXPECT_NEAR(runner->velocity().x, 20.0f, 1e-4f);
+
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({8, 20, 0}, {0, -1, 0}, hit, 30.0f, engine::kAllLayers,
+                                       engine::QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider, zones[2]->GetComponent<engine::BoxCollider>());
+  EXPECT_FALSE(engine::Physics::Raycast({8, 20, 0}, {0, -1, 0}, hit, 30.0f, engine::kAllLayers,
+                                        engine::QueryTriggerInteraction::Ignore));
+
+  zones[5]->GetComponent<engine::BoxCollider>()->SetExcludeLayers(0);
+  crowdRun();
+  Steps(150);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "Crowd" + std::to_string(i);
+    EXPECT_EQ(zoneLogs[5]->Count("trigger enter", name), 1) << name;
+    EXPECT_EQ(zoneLogs[5]->Count("trigger exit", name), 1) << name;
+    EXPECT_EQ(zoneLogs[4]->Count("trigger enter", name), 0) << name;
+  }
+}
+
 // A trigger left behind when only its body goes, beside triggers removed in the same frame:
 // the ones that stay keep reporting from where they are.
 TEST_F(TriggerTest, TriggersStayInTheWorldWhenTheirBodyAndTheirNeighboursGo) {
