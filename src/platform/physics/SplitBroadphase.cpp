@@ -50,9 +50,14 @@ SplitBroadphase::SplitBroadphase(btOverlappingPairCache* pairs, const Sorter& so
 
 SplitBroadphase::~SplitBroadphase() = default;
 
-SplitBroadphase::TriggerSet& SplitBroadphase::SetFor(uint32_t meets) {
+SplitBroadphase::TriggerSet* SplitBroadphase::FindSet(uint32_t meets) const {
   for (const auto& set : m_triggerSets)
-    if (set->meets == meets) return *set;
+    if (set->meets == meets) return set.get();
+  return nullptr;
+}
+
+SplitBroadphase::TriggerSet& SplitBroadphase::SetFor(uint32_t meets) {
+  if (TriggerSet* set = FindSet(meets)) return *set;
   m_triggerSets.push_back(std::make_unique<TriggerSet>(meets, m_pairs));
   return *m_triggerSets.back();
 }
@@ -88,7 +93,17 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                               const btVector3& aabbMax, btDispatcher* dispatcher) {
-  TreeOf(proxy).setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  // Called for every moving object in every step: a trigger's set is found by what it meets,
+  // not by the walk up its tree. What it meets changes only just before its proxy is made anew
+  // (its layer, its exclusions or the collision matrix change, then the proxy goes), and only
+  // going looks its tree up while that may be stale.
+  const btCollisionObject& object = ObjectOf(proxy);
+  btDbvtBroadphase* tree = &m_solids;
+  if (m_sorter.IsTrigger(object)) {
+    TriggerSet* set = FindSet(m_sorter.TriggerMeets(object));
+    tree = set ? &set->tree : &TreeOf(proxy);
+  }
+  tree->setAabb(proxy, aabbMin, aabbMax, dispatcher);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,

@@ -66,6 +66,7 @@ class SplitBroadphase : public btBroadphaseInterface {
 
   // The tree a proxy lives in: the one whose root its leaf hangs from.
   btDbvtBroadphase& TreeOf(btBroadphaseProxy* proxy);
+  TriggerSet* FindSet(uint32_t meets) const;
   TriggerSet& SetFor(uint32_t meets);
   void PairTriggers();
 

@@ -266,6 +266,16 @@ TEST_F(TriggerTest, ARowOfZonesMeetingOneLayerReportsWhatIsOnItAlone) {
     EXPECT_EQ(zoneLogs[5]->Count("trigger exit", name), 1) << name;
     EXPECT_EQ(zoneLogs[4]->Count("trigger enter", name), 0) << name;
   }
+
+  // A zone moved to a layer that ignores the default one meets nothing more.
+  constexpr int kAside = 7;
+  engine::Physics::IgnoreLayerCollision(kAside, 0);
+  zones[7]->SetLayer(kAside);
+  Runner({-5, 5, 0}, {20, 0, 0})->gameObject().SetName("Second");
+  Steps(150);
+  EXPECT_EQ(zoneLogs[7]->Count("trigger enter", "Second"), 0);
+  EXPECT_EQ(zoneLogs[8]->Count("trigger enter", "Second"), 1);
+  EXPECT_EQ(zoneLogs[8]->Count("trigger exit", "Second"), 1);
 }
 
 // A trigger left behind when only its body goes, beside triggers removed in the same frame:
