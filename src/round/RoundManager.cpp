@@ -165,7 +165,8 @@ engine::GameObject* RoundManager::SpawnObject(const engine::GameObject& original
                                               const engine::Vec3& pos, bool recount) {
   engine::GameObject* copy = engine::Instantiate(original, pos, original.transform().rotation());
   if (m_Settings.ObjectsParent) copy->SetParent(m_Settings.ObjectsParent.Get(), true);
-  engine::Log::Info("Spawned Object: " + copy->name());
+  if (engine::Log::Shows(engine::LogLevel::Info))
+    engine::Log::Info("Spawned Object: " + copy->name());
   if (recount && copy->CompareTag(Tags::COPCAR_TAG)) m_NumOfCopsActive = CountLiveCops();
   return copy;
 }

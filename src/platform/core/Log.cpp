@@ -69,6 +69,11 @@ void Log::Write(LogLevel level, std::string_view line) {
   }
 }
 
+bool Log::Shows(LogLevel level) {
+  const std::lock_guard lock(g_mutex);
+  return g_capture || level >= g_minimumLevel || (g_file && level >= g_fileLevel);
+}
+
 void Log::SetMinimumLevel(LogLevel level) {
   const std::lock_guard lock(g_mutex);
   g_minimumLevel = level;

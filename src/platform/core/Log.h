@@ -20,6 +20,9 @@ class Log {
   static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
   static void Error(std::string_view line) { Write(LogLevel::Error, line); }
   static void Write(LogLevel level, std::string_view line);
+  // Whether a line at `level` goes anywhere (standard error, the log file or a capture): a line
+  // that costs something to build is built only then.
+  static bool Shows(LogLevel level);
 
   // Silences lines below this level on standard error (captures still see every line).
   static void SetMinimumLevel(LogLevel level);

@@ -49,3 +49,22 @@ TEST(Log, TheFileKeepsLinesFromItsLevelThatStandardErrorLeavesOut) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "an information line\nwarning: a warning line\n");
 }
+
+// A line built only when it shows must still reach every output that would take it.
+TEST(Log, ALineShowsWhereverAnOutputTakesItsLevel) {
+  const auto file = std::filesystem::temp_directory_path() / "sirens-tests/log-shows/sirens.log";
+  std::filesystem::remove_all(file.parent_path());
+  std::string error;
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  EXPECT_FALSE(engine::Log::Shows(engine::LogLevel::Info));
+  EXPECT_TRUE(engine::Log::Shows(engine::LogLevel::Warning));
+  {
+    engine::LogCapture capture;
+    EXPECT_TRUE(engine::Log::Shows(engine::LogLevel::Info));
+  }
+  ASSERT_TRUE(engine::Log::OpenFile(file, engine::LogLevel::Info, error)) << error;
+  EXPECT_TRUE(engine::Log::Shows(engine::LogLevel::Info));
+  ASSERT_TRUE(engine::Log::OpenFile({}, engine::LogLevel::Info, error));
+  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+  EXPECT_TRUE(engine::Log::Shows(engine::LogLevel::Info));
+}
