@@ -47,6 +47,12 @@ class Car : public ICar {
   std::shared_ptr<ISteering> GetSteering() const override { return m_Steering; }
   std::string ToString() const override;
 
+  // True when its parts are the plain ones and nothing else holds them, so that they can be
+  // given new values without anyone seeing the change.
+  bool Refittable() const;
+  // Gives the parts (see Refittable) these values.
+  void Refit(const Engine& engine, const Tires& tires, const Steering& steering);
+
  private:
   std::shared_ptr<IEngine> m_Engine;
   std::shared_ptr<ITires> m_Tires;
@@ -58,5 +64,8 @@ std::unique_ptr<ICar> BuildCar(const EngineProperty& engine, const TiresProperty
                                const SteeringProperty& steering);
 // The player's car from a definition at its current upgrade levels.
 std::unique_ptr<ICar> BuildCar(const CarItem& item);
+// A car that is done with, kept for the next BuildCar when nothing else holds its parts (else
+// freed): police cars build one each, and hundreds come and go in a round.
+void KeepForReuse(std::unique_ptr<ICar> car);
 
 }  // namespace CarSystem

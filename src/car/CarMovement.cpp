@@ -1,5 +1,7 @@
 #include "car/CarMovement.h"
 
+#include <utility>
+
 #include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -39,6 +41,8 @@ CarMovement::CarMovement(const EngineProperty& engine, const TiresProperty& tire
       m_TiresProperty(&tires),
       m_SteeringProperty(&steering) {}
 
+CarMovement::~CarMovement() { CarSystem::KeepForReuse(std::move(m_Car)); }
+
 void CarMovement::SetProperties(const EngineProperty& engine, const TiresProperty& tires,
                                 const SteeringProperty& steering) {
   m_EngineProperty = &engine;
@@ -64,7 +68,7 @@ void CarMovement::Awake() {
 }
 
 void CarMovement::SetTheCar(std::unique_ptr<CarSystem::ICar> car) {
-  m_Car = std::move(car);
+  CarSystem::KeepForReuse(std::exchange(m_Car, std::move(car)));
   engine::Log::Info("New m_Car set");
 }
 

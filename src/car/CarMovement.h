@@ -29,6 +29,7 @@ class CarMovement final : public engine::ComponentOf<CarMovement> {
   CarMovement() = default;
   CarMovement(const EngineProperty& engine, const TiresProperty& tires,
               const SteeringProperty& steering, float boostingPower);
+  ~CarMovement() override;
 
   void Awake() override;
   void Update() override;

@@ -114,4 +114,40 @@ TEST(CarModelTest, EngineBoostAddsToTheWrappedEngine) {
   EXPECT_TRUE(log.Contains("ENGINE DECOR - MAX POWER: 30000"));
 }
 
+// A car given back is built again as a new one would be; one whose part somebody still holds
+// (a timed power cut) is never refitted under them.
+TEST(CarModelTest, AKeptCarIsBuiltAgainAsAFreshOne) {
+  const Parts before;
+  Parts after;
+  after.engine = {"E2", 0.5f, 0.2f, 0.9f};
+  after.steering = {"S2", 0.4f, 0.6f};
+  after.tires = {"T2", 0.8f, 0.3f};
+  std::unique_ptr<CarSystem::ICar> used =
+      CarSystem::BuildCar(before.engine, before.tires, before.steering);
+  used->GetEngine()->AdjustEngine(0.6f, 0.6f, 0.6f);
+  used->GetTires()->AdjustTires(0.5f, 0.5f);
+  used->GetSteering()->AdjustSteering(0.6f, 0.6f);
+  const CarSystem::ICar* address = used.get();
+  CarSystem::KeepForReuse(std::move(used));
+
+  std::unique_ptr<CarSystem::ICar> reused =
+      CarSystem::BuildCar(after.engine, after.tires, after.steering);
+  const Car fresh = MakeCar(after, 1.0f, 1.0f, 1.0f, 1.0f);
+  EXPECT_EQ(reused.get(), address);
+  EXPECT_EQ(reused->ToString(), fresh.ToString());
+  // Resets go back to the new assets, not the old ones.
+  reused->GetEngine()->AdjustEngine(2.0f, 2.0f, 2.0f);
+  reused->GetEngine()->ResetEngine();
+  reused->GetTires()->ResetTires();
+  reused->GetSteering()->ResetSteering();
+  EXPECT_EQ(reused->ToString(), fresh.ToString());
+
+  const std::shared_ptr<CarSystem::IEngine> held = reused->GetEngine();
+  CarSystem::KeepForReuse(std::move(reused));
+  const std::unique_ptr<CarSystem::ICar> next =
+      CarSystem::BuildCar(before.engine, before.tires, before.steering);
+  EXPECT_NE(next->GetEngine(), held);
+  EXPECT_FLOAT_EQ(held->MaxPower(), 0.5f * 75000.0f);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -38,6 +39,33 @@ class SpareBuffers {
   // Never freed: components may go while the program ends.
   static std::vector<std::vector<T>>& Kept() {
     static auto* kept = new std::vector<std::vector<T>>;
+    return *kept;
+  }
+};
+
+// Whole objects that went, kept for the next user of the kind, held by `Holder` (a unique or
+// shared pointer). The giver decides what may be kept (nothing else still holding it); the
+// taker gives it every value anew. For the game's thread only.
+template <typename Holder>
+class SpareObjects {
+ public:
+  static void Give(Holder object) {
+    if (object) Kept().push_back(std::move(object));
+  }
+
+  // The most recently kept object, or an empty holder when there is none.
+  static Holder Take() {
+    std::vector<Holder>& kept = Kept();
+    if (kept.empty()) return Holder();
+    Holder object = std::move(kept.back());
+    kept.pop_back();
+    return object;
+  }
+
+ private:
+  // Never freed, as above.
+  static std::vector<Holder>& Kept() {
+    static auto* kept = new std::vector<Holder>;
     return *kept;
   }
 };
