@@ -8,6 +8,7 @@
 #include "platform/core/FieldTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/SpareBuffers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -25,11 +26,27 @@ void Collider::DescribeFields(engine::FieldTable& fields) {
 namespace {
 uint32_t g_nextColliderId = 0;
 const ProcessState::Reset kResetIds([] { g_nextColliderId = 0; });
+
+// Private materials of colliders that went, for the next private copies: every police car
+// makes one, and hundreds come and go.
+using SpareMaterials = SpareObjects<std::shared_ptr<PhysicMaterial>>;
+
+std::shared_ptr<PhysicMaterial> PrivateCopy(const PhysicMaterial& source) {
+  std::shared_ptr<PhysicMaterial> copy = SpareMaterials::Take();
+  if (!copy) return std::make_shared<PhysicMaterial>(source);
+  *copy = source;
+  return copy;
+}
 }  // namespace
 
 Collider::Collider() : m_id(++g_nextColliderId) {}
 
-Collider::~Collider() { Collider::OnDisable(); }
+Collider::~Collider() {
+  Collider::OnDisable();
+  // Kept only when nothing else holds it: a holder would see it change under it.
+  if (m_materialIsPrivate && m_material.use_count() == 1)
+    SpareMaterials::Give(std::move(m_material));
+}
 
 void Collider::OnEnable() {
   m_world = &PhysicsWorld::Current();
@@ -75,9 +92,8 @@ void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
 
 PhysicMaterial& Collider::material() {
   if (!m_materialIsPrivate) {
-    PhysicMaterial copy = m_material ? *m_material : PhysicMaterial::Default();
-    copy.name += " (Instance)";
-    m_material = std::make_shared<PhysicMaterial>(std::move(copy));
+    m_material = PrivateCopy(m_material ? *m_material : PhysicMaterial::Default());
+    m_material->name += " (Instance)";
     m_materialIsPrivate = true;
     UpdateEffectiveMaterial();
   }
@@ -90,7 +106,7 @@ void Collider::SetPrivateMaterial(bool isPrivate) {
     material();
     return;
   }
-  m_material = std::make_shared<PhysicMaterial>(*m_material);
+  m_material = PrivateCopy(*m_material);
   m_materialIsPrivate = true;
   UpdateEffectiveMaterial();
 }

@@ -114,3 +114,40 @@ TEST_F(PhysicsTest, CollidersStayAsStaticWhenOnlyTheBodyGoes) {
   EXPECT_EQ(hit.collider->gameObject().name(), "Table");
   EXPECT_EQ(hit.rigidbody, nullptr);
 }
+
+// A collider's private material outlives it only as memory for the next private copy: that copy
+// reads as a fresh one, and a material someone else still holds is never handed on.
+TEST_F(PhysicsTest, APrivateMaterialIsReusedOnlyWhenNobodyHoldsIt) {
+  auto rubber = std::make_shared<engine::PhysicMaterial>(
+      engine::PhysicMaterial{"Rubber compound", 0.9f, 0.8f, 0.2f});
+  auto ice =
+      std::make_shared<engine::PhysicMaterial>(engine::PhysicMaterial{"Ice", 0.05f, 0.1f, 0.0f});
+  auto privateCopyOn = [&](const std::shared_ptr<engine::PhysicMaterial>& shared) {
+    auto* collider = engine().CreateObject("Box")->AddComponent<engine::BoxCollider>();
+    collider->SetSharedMaterial(shared);
+    return collider;
+  };
+
+  engine::BoxCollider* first = privateCopyOn(rubber);
+  first->material().dynamicFriction = 0.1f;
+  const engine::PhysicMaterial* used = &first->material();
+  engine::Destroy(&first->gameObject());
+  Frames(1);
+  engine::BoxCollider* second = privateCopyOn(ice);
+  const engine::PhysicMaterial& reused = second->material();
+  EXPECT_EQ(&reused, used);
+  EXPECT_EQ(reused.name, "Ice (Instance)");
+  EXPECT_EQ(reused.dynamicFriction, 0.05f);
+  EXPECT_EQ(reused.staticFriction, 0.1f);
+  EXPECT_EQ(reused.bounciness, 0.0f);
+  EXPECT_EQ(rubber->dynamicFriction, 0.9f);
+  EXPECT_EQ(ice->name, "Ice");
+
+  const std::shared_ptr<engine::PhysicMaterial> held = second->sharedMaterial();
+  engine::Destroy(&second->gameObject());
+  Frames(1);
+  engine::BoxCollider* third = privateCopyOn(rubber);
+  EXPECT_NE(&third->material(), held.get());
+  EXPECT_EQ(held->name, "Ice (Instance)");
+  EXPECT_EQ(third->material().name, "Rubber compound (Instance)");
+}
