@@ -1,9 +1,64 @@
 #include "platform/core/Routine.h"
 
+#include <array>
+#include <mutex>
+#include <new>
+
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace engine {
+
+namespace {
+// Wrecks, shakes and timed effects start routines by the hundred a second in a crowded round:
+// the frames of ended ones are kept by size, in steps of 64 bytes up to 2 KiB, for the next.
+constexpr size_t kFrameStep = 64;
+constexpr size_t kFrameClasses = 32;
+
+struct KeptFrame {
+  KeptFrame* next;
+};
+
+struct KeptFrames {
+  std::mutex mutex;  // routines run on the game's thread; the lock keeps any other one safe
+  std::array<KeptFrame*, kFrameClasses> free{};
+};
+
+// Never freed: routines may end while the program does.
+KeptFrames& Kept() {
+  static auto* kept = new KeptFrames;
+  return *kept;
+}
+
+size_t FrameClass(size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const size_t k = FrameClass(size);
+  if (k >= kFrameClasses) return ::operator new(size);
+  KeptFrames& kept = Kept();
+  {
+    const std::lock_guard lock(kept.mutex);
+    if (KeptFrame* frame = kept.free[k]) {
+      kept.free[k] = frame->next;
+      return frame;
+    }
+  }
+  return ::operator new(k* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const size_t k = FrameClass(size);
+  if (k >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  KeptFrames& kept = Kept();
+  const std::lock_guard lock(kept.mutex);
+  auto* block = static_cast<KeptFrame*>(frame);
+  block->next = kept.free[k];
+  kept.free[k] = block;
+}
 
 void Routine::promise_type::unhandled_exception() {
   try {
