@@ -1,6 +1,7 @@
 #include "round/RoundManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "abilities/SpecialAbilityScript.h"
@@ -124,6 +125,46 @@ void RoundManager::Awake() {
       pool(script->PremiumTemplate);
     }
     if (const auto* dust = cop->GetComponent<ContactParticles>()) pool(dust->ParticleTemplate);
+  }
+}
+
+// Kept copies made before a round's first frame, for each police car the round may hold, so
+// that no frame of the round copies a car, its effects or its loot anew. A wrecked car goes
+// back at the end of its frame, before the next one comes; what it leaves stays a while (an
+// explosion 1.7 s, a coin 8 s). At 300 held cars the most ever out at once, per car, were 1.2
+// explosions, 7.2 coins, 0.3 gems and 6.3 dust puffs.
+namespace {
+constexpr float kExplosionsPerCop = 1.5f;
+constexpr float kCoinDropsPerCop = 2.5f;  // times the most coins one wreck drops
+constexpr float kGemsPerCop = 0.5f;
+constexpr float kDustPerCop = 8.0f;
+}  // namespace
+
+int RoundManager::PoliceCap() const {
+  if (const PoliceHold* hold = GetComponent<PoliceHold>(); hold && hold->enabled())
+    return hold->count;
+  return static_cast<int>(m_Settings.m_MaxNumberOfCopsAtTheSameTime) +
+         m_Settings.m_LateGameMaxExtraCops;
+}
+
+void RoundManager::PrewarmPools() {
+  engine::Engine& engine = engine::Engine::Current();
+  const auto cap = static_cast<float>(std::max(PoliceCap(), 0));
+  auto prewarm = [&engine](const engine::Ref<engine::GameObject>& original, float count) {
+    if (const engine::GameObject* o = original.Get(); o && o->isPooled())
+      engine.Prewarm(*o, static_cast<size_t>(std::lround(count)));
+  };
+  for (const auto& cop : m_Settings.CopTemplates) {
+    prewarm(cop, cap + cap / 8);
+    if (!cop) continue;
+    if (const auto* script = cop->GetComponent<CopCarScript>()) {
+      prewarm(script->ExplosionEffectTemplate, cap * kExplosionsPerCop);
+      prewarm(script->CoinTemplate,
+              cap * kCoinDropsPerCop * static_cast<float>(script->MaxNumCoinsSpawn));
+      prewarm(script->PremiumTemplate, cap * kGemsPerCop);
+    }
+    if (const auto* dust = cop->GetComponent<ContactParticles>())
+      prewarm(dust->ParticleTemplate, cap * kDustPerCop);
   }
 }
 
@@ -325,6 +366,7 @@ void RoundManager::DestroyRoundObjects() {
 
 void RoundManager::StartGame() {
   DestroyRoundObjects();
+  PrewarmPools();
   ReArmTimers();
   m_CoinsPickedUpInRound = 0;
   m_GemsPickedUpInRound = 0;

@@ -124,6 +124,8 @@ class RoundManager : public engine::ComponentOf<RoundManager> {
   void AbilityCheck();
   void SpawnCopDeadAheadIfIdle(float dt);
   void HoldCopCount(int count);
+  int PoliceCap() const;
+  void PrewarmPools();
   void LeaveRound(bool spawnMenuCar);
   void AbandonRound();
   bool FindPlayer();

@@ -431,6 +431,9 @@ std::unique_ptr<GameObject> Engine::NewKeptTree(const GameObject& original) {
   std::unique_ptr<GameObject> kept(new GameObject(original.m_name));
   kept->m_components.reserve(original.m_components.size());
   kept->m_parked.reserve(original.m_components.size());
+  // Room too for the parts a copy drops in play (a coin its body), so that dropping one in a
+  // frame allocates nothing.
+  kept->m_removedParts.reserve(original.m_components.size());
   for (const auto& component : original.m_components)
     kept->m_parked.push_back(component->NewStorage());
   kept->m_children.reserve(original.m_children.size());
