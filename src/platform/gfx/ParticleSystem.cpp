@@ -48,10 +48,14 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Update() { Advance(Time::deltaTime); }
 
 void ParticleSystem::Advance(float dt) {
+  // The same for every particle: worked out once, not per particle (a store to a particle
+  // could, as far as the compiler knows, change the system's fields).
+  const float slowdown = std::max(0.0f, 1.0f - drag * dt);
+  const float fall = gravity * dt;
   for (Particle& p : m_particles) {
     p.age += dt;
-    p.velocity *= std::max(0.0f, 1.0f - drag * dt);
-    p.velocity.y -= gravity * dt;
+    p.velocity *= slowdown;
+    p.velocity.y -= fall;
     p.position += p.velocity * dt;
   }
   std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
