@@ -127,6 +127,8 @@ class Component : public Object {
   bool m_destroyed = false;      // marked for removal at the end of the frame
   bool m_enabledCalled = false;  // OnEnable called without a matching OnDisable
   bool m_startQueued = false;
+  // Order of joining the update lists (0: not joined yet), which keeps them sorted by it.
+  uint64_t m_joinSerial = 0;
   // Its place among the components of the template it was copied from (kNotCopied: added).
   static constexpr uint32_t kNotCopied = ~0u;
   uint32_t m_templateIndex = kNotCopied;

@@ -27,6 +27,26 @@ template <typename T, typename Pred>
 void EraseIf(std::vector<T>& v, Pred pred) {
   v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
 }
+
+// Takes the entries of `gone` that `belongs` accepts out of `list`, keeping the order of the
+// rest; both are sorted by `key`. Each is found by a binary search, so the entries that stay are
+// moved but never looked into: what a removal costs hardly grows with the length of the list.
+template <typename T, typename Key, typename Belongs>
+void EraseSorted(std::vector<T*>& list, const std::vector<T*>& gone, Key key, Belongs belongs) {
+  auto from = list.begin();   // the next entry that stays
+  auto write = list.begin();  // where it goes
+  bool removed = false;
+  for (T* item : gone) {
+    if (!belongs(*item)) continue;
+    const auto at = std::lower_bound(from, list.end(), key(*item),
+                                     [&key](const T* o, auto k) { return key(*o) < k; });
+    if (at == list.end() || *at != item) continue;  // not listed (or met twice)
+    write = removed ? std::move(from, at, write) : at;
+    removed = true;
+    from = at + 1;
+  }
+  if (removed) list.erase(std::move(from, list.end(), write), list.end());
+}
 }  // namespace
 
 Engine::Engine() {
@@ -147,6 +167,7 @@ void Engine::StartPending() {
 void Engine::JoinPending() {
   if (m_joining.empty()) return;
   for (Component* c : m_joining) {
+    c->m_joinSerial = m_nextJoinSerial++;
     const unsigned callbacks = c->m_callbacks;
     if (callbacks & Component::kUpdate) m_updaters.push_back(c);
     if (callbacks & Component::kLateUpdate) m_lateUpdaters.push_back(c);
@@ -628,16 +649,39 @@ void Engine::RemoveMarked() {
     c->m_untilDestroyed.Release();
   }
 
+  // Out of the lists. The long ones (every object, every updater) are sorted by the order of
+  // joining, so the removed are looked up there rather than every entry looked at.
+  std::vector<Component*> listed = std::move(m_doomedListed);
+  listed.clear();
+  for (GameObject* o : doomed)
+    for (const auto& c : o->m_components)
+      if (c->m_joinSerial != 0) listed.push_back(c.get());
+  for (Component* c : m_markedComponents)
+    if (c->m_joinSerial != 0) listed.push_back(c);
+  const auto joinSerial = [](const Component& c) { return c.m_joinSerial; };
+  std::sort(listed.begin(), listed.end(), [](const Component* a, const Component* b) {
+    return a->m_joinSerial < b->m_joinSerial;
+  });
+  const auto having = [](unsigned callback) {
+    return [callback](const Component& c) { return (c.m_callbacks & callback) != 0; };
+  };
+  EraseSorted(m_updaters, listed, joinSerial, having(Component::kUpdate));
+  EraseSorted(m_lateUpdaters, listed, joinSerial, having(Component::kLateUpdate));
+  EraseSorted(m_fixedUpdaters, listed, joinSerial, having(Component::kFixedUpdate));
+  m_doomedListed = std::move(listed);
   auto isDoomed = [](Component* c) { return c->m_destroyed; };
-  EraseIf(m_updaters, isDoomed);
-  EraseIf(m_lateUpdaters, isDoomed);
-  EraseIf(m_fixedUpdaters, isDoomed);
   EraseIf(m_joining, isDoomed);
   EraseIf(m_startQueue, isDoomed);
-  EraseIf(m_objects, [](GameObject* o) { return o->m_destroyed; });
-  EraseIf(m_tagged, [](GameObject* o) { return o->m_destroyed; });
+  const auto sceneSerial = [](const GameObject& o) { return o.m_sceneSerial; };
+  std::sort(doomed.begin(), doomed.end(), [](const GameObject* a, const GameObject* b) {
+    return a->m_sceneSerial < b->m_sceneSerial;
+  });
+  EraseSorted(m_objects, doomed, sceneSerial, [](const GameObject&) { return true; });
+  EraseSorted(m_tagged, doomed, sceneSerial,
+              [](const GameObject& o) { return GameObject::IsTagged(o.m_tag); });
   for (TagIndex& index : m_byTag)
-    EraseIf(index.objects, [](GameObject* o) { return o->m_destroyed; });
+    EraseSorted(index.objects, doomed, sceneSerial,
+                [&index](const GameObject& o) { return o.m_tag == index.tag; });
   for (RunningRoutine& r : m_routines)
     if (r.owner->m_destroyed) r.stopped = true;
   EraseIf(m_routines, [](RunningRoutine& r) {

@@ -241,6 +241,7 @@ class Engine {
   std::vector<TagIndex> m_byTag;
   std::vector<GameObject*>& TagListOf(std::string_view tag);
   uint64_t m_nextSceneSerial = 0;
+  uint64_t m_nextJoinSerial = 1;  // for Component::m_joinSerial
   // The components that have an Update, LateUpdate or FixedUpdate, in creation order.
   std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters;
   std::vector<Component*> m_joining;     // created this frame, not yet listed
@@ -255,6 +256,7 @@ class Engine {
   std::vector<GameObject*> m_copyCreated;
   bool m_copying = false;
   std::vector<GameObject*> m_doomed;
+  std::vector<Component*> m_doomedListed;
   std::vector<std::vector<std::unique_ptr<GameObject>>*> m_sweep;
   std::vector<std::unique_ptr<GameObject>> m_removed;
   std::vector<RunningRoutine> m_routines;

@@ -176,6 +176,39 @@ TEST_F(LifecycleTest, RemovalCallsOnDisableAndOnDestroyAtTheEndOfTheFrame) {
   EXPECT_EQ(engine().Find("Child"), nullptr);
 }
 
+// What stays keeps its order in every list (updates, objects, tags), whatever was removed
+// around it: objects out of order, an object with its child also marked, a lone component.
+TEST_F(LifecycleTest, RemovalsKeepTheOrderOfWhatStays) {
+  std::vector<GameObject*> o;
+  for (int i = 0; i < 8; ++i) {
+    o.push_back(GameObject::Create("o" + std::to_string(i)));
+    o.back()->AddComponent<Recorder>(&j, o.back()->name());
+  }
+  for (int i : {1, 3, 4, 6}) o[i]->SetTag("Cop");
+  GameObject::Create("c5", o[5])->AddComponent<Recorder>(&j, "c5");
+  engine().Frame(kFrame);
+  o[0]->SetTag("Cop");  // joins the tag's list in front of the others
+  engine::Destroy(o[6]);
+  engine::Destroy(o[1]);
+  engine::Destroy(o[5]->GetChild(0));
+  engine::Destroy(o[5]);
+  engine::Destroy(o[3]->GetComponent<Recorder>());
+  engine().Frame(kFrame);
+  GameObject::Create("o8")->AddComponent<Recorder>(&j, "o8");
+  engine().Frame(kFrame);
+  engine::Destroy(o[2]);
+  engine().Frame(kFrame);
+  j.clear();
+
+  engine().Frame(0.001f);
+  EXPECT_EQ(j, (Journal{"o0:Update", "o4:Update", "o7:Update", "o8:Update", "o0:LateUpdate",
+                        "o4:LateUpdate", "o7:LateUpdate", "o8:LateUpdate"}));
+  std::vector<std::string> names;
+  for (const GameObject* object : engine().objects()) names.push_back(object->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"o0", "o3", "o4", "o7", "o8"}));
+  EXPECT_EQ(engine().FindGameObjectsWithTag("Cop"), (std::vector<GameObject*>{o[0], o[3], o[4]}));
+}
+
 TEST_F(LifecycleTest, ComponentsCreatedDuringUpdateStartNextFrame) {
   struct Spawner : engine::ComponentOf<Spawner> {
     std::vector<std::string>* journal = nullptr;
