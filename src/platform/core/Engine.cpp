@@ -177,13 +177,14 @@ void Engine::JoinPending() {
 }
 
 void Engine::EndOfFrame() {
-  if (!m_delayed.empty()) {
+  // Only the removals that are due look their objects up (one whose object went meanwhile is
+  // dropped then), so a crowd of effects waiting to go costs little.
+  const auto due = [](const DelayedRemoval& d) { return Time::time >= d.due; };
+  if (std::any_of(m_delayed.begin(), m_delayed.end(), due)) {
     for (DelayedRemoval& d : m_delayed)
-      if (GameObject* o = d.object.Get(); o && Time::time >= d.due) {
-        MarkForRemoval(o);
-        d.object.Reset();
-      }
-    EraseIf(m_delayed, [](const DelayedRemoval& d) { return !d.object; });
+      if (due(d))
+        if (GameObject* o = d.object.Get()) MarkForRemoval(o);
+    EraseIf(m_delayed, due);
   }
   RemoveMarked();
   if (m_structureDirty) {

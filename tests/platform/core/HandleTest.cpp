@@ -36,6 +36,23 @@ TEST_F(HandleTest, DelayedRemovalWaitsGameTime) {
   EXPECT_FALSE(ref);
 }
 
+TEST_F(HandleTest, DelayedRemovalOfAnObjectGoneMeanwhileRemovesNothingElse) {
+  GameObject* early = GameObject::Create("Coin");
+  GameObject* late = GameObject::Create("Dust");
+  engine::Destroy(early, 1.0);
+  engine::Destroy(late, 1.5);
+  engine::Destroy(early);
+  Frames(1);
+  GameObject* reused = GameObject::Create("Coin");  // may take the gone object's slot
+  Ref<GameObject> lateRef(late);
+  Frames(80);  // 1.35 s: the first removal is due
+  EXPECT_EQ(engine().Find("Coin"), reused);
+  EXPECT_TRUE(lateRef);
+  Frames(10);
+  EXPECT_FALSE(lateRef);
+  EXPECT_EQ(engine().Find("Coin"), reused);
+}
+
 TEST_F(HandleTest, RemovingAComponentLeavesItsObject) {
   GameObject* go = GameObject::Create("Car");
   auto* recorder = go->AddComponent<Recorder>();
