@@ -35,16 +35,20 @@ void WheelAnimation::SteerFrontWheels() {
   int dir = 0;
   if (movement->TurningStatus() == TurnStatus::TURN_RIGHT) dir = 1;
   if (movement->TurningStatus() == TurnStatus::TURN_LEFT) dir = -1;
-  const engine::Quat turn =
-      engine::AngleAxis(static_cast<float>(wheelAnimationTurningAngle * dir), {0.0f, 1.0f, 0.0f});
+  // Worked out again only when the steering changes.
+  if (const int degrees = wheelAnimationTurningAngle * dir; degrees != m_turnDegrees) {
+    m_turn = engine::AngleAxis(static_cast<float>(degrees), {0.0f, 1.0f, 0.0f});
+    m_turnHeld = glm::normalize(m_turn);
+    m_turnDegrees = degrees;
+  }
+  const engine::Quat& turn = m_turn;
   for (const auto& pivot : frontWheelParents) {
     engine::GameObject* p = pivot.Get();
     if (!p) continue;
     // A pivot on the car itself takes the turn as its own rotation, and is left alone while the
     // steering holds (most frames), so its pose and those below it stay worked out.
     if (p->parent() == &gameObject()) {
-      if (p->transform().localRotation() != glm::normalize(turn))
-        p->transform().SetLocalRotation(turn);
+      if (p->transform().localRotation() != m_turnHeld) p->transform().SetLocalRotation(turn);
     } else {
       p->transform().SetRotation(transform().rotation() * turn);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,4 +35,8 @@ class WheelAnimation : public engine::ComponentOf<WheelAnimation> {
 
   engine::Ref<CarMovement> carMovement;
   engine::Ref<engine::Rigidbody> rgb;
+  // The front pivots' turn for a steering angle, and the rotation a pivot holds once turned.
+  int m_turnDegrees = std::numeric_limits<int>::min();
+  engine::Quat m_turn{1, 0, 0, 0};
+  engine::Quat m_turnHeld{1, 0, 0, 0};
 };
