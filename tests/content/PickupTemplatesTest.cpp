@@ -1,6 +1,5 @@
 #include "content/PickupTemplates.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "EventProbe.h"
+#include "PairProbe.h"
 #include "abilities/SpecialAbilityScript.h"
 #include "base/PhysicsLayers.h"
 #include "pickups/CoinScript.h"
@@ -30,25 +30,6 @@ class PickupTemplatesTest : public EngineTest {
     EngineTest::TearDown();
   }
 };
-
-// The objects whose colliders the physics pairs with `collider`: every pair costs the step and
-// the removal, whether or not it would ever report.
-std::set<std::string> PairedWith(const engine::Collider& collider) {
-  std::set<std::string> names;
-  const btBroadphasePairArray& pairs =
-      engine::PhysicsWorld::Current().dynamicsWorld().getPairCache()->getOverlappingPairArray();
-  auto resolve = [](const btBroadphaseProxy* proxy) {
-    return engine::PhysicsWorld::ResolveCollider(
-        static_cast<const btCollisionObject*>(proxy->m_clientObject), -1);
-  };
-  for (int i = 0; i < pairs.size(); ++i) {
-    const engine::Collider* a = resolve(pairs[i].m_pProxy0);
-    const engine::Collider* b = resolve(pairs[i].m_pProxy1);
-    if (a == &collider && b) names.insert(b->owner().name());
-    if (b == &collider && a) names.insert(a->owner().name());
-  }
-  return names;
-}
 
 // Coins, gems and ability pickups dropped among police cars, against a wall, onto the ground:
 // their reach meets the player's car alone, which still takes them as it comes near.

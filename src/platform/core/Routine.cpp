@@ -1,9 +1,8 @@
 #include "platform/core/Routine.h"
 
-#include <array>
-#include <mutex>
 #include <new>
 
+#include "platform/core/FreeLists.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -15,18 +14,9 @@ namespace {
 constexpr size_t kFrameStep = 64;
 constexpr size_t kFrameClasses = 32;
 
-struct KeptFrame {
-  KeptFrame* next;
-};
-
-struct KeptFrames {
-  std::mutex mutex;  // routines run on the game's thread; the lock keeps any other one safe
-  std::array<KeptFrame*, kFrameClasses> free{};
-};
-
 // Never freed: routines may end while the program does.
-KeptFrames& Kept() {
-  static auto* kept = new KeptFrames;
+FreeLists<kFrameClasses>& Kept() {
+  static auto* kept = new FreeLists<kFrameClasses>;
   return *kept;
 }
 
@@ -36,14 +26,7 @@ size_t FrameClass(size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
 void* Routine::promise_type::operator new(std::size_t size) {
   const size_t k = FrameClass(size);
   if (k >= kFrameClasses) return ::operator new(size);
-  KeptFrames& kept = Kept();
-  {
-    const std::lock_guard lock(kept.mutex);
-    if (KeptFrame* frame = kept.free[k]) {
-      kept.free[k] = frame->next;
-      return frame;
-    }
-  }
+  if (void* frame = Kept().Take(k)) return frame;
   return ::operator new(k* kFrameStep);
 }
 
@@ -53,11 +36,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     ::operator delete(frame);
     return;
   }
-  KeptFrames& kept = Kept();
-  const std::lock_guard lock(kept.mutex);
-  auto* block = static_cast<KeptFrame*>(frame);
-  block->next = kept.free[k];
-  kept.free[k] = block;
+  Kept().Keep(k, frame);
 }
 
 void Routine::promise_type::unhandled_exception() {

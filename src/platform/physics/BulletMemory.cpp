@@ -2,12 +2,13 @@
 
 #include <malloc.h>
 
-#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 
 #include <LinearMath/btAlignedAllocator.h>
+
+#include "platform/core/FreeLists.h"
 
 namespace engine {
 
@@ -17,13 +18,9 @@ namespace {
 constexpr size_t kSmallest = 16;
 constexpr int kClasses = 13;
 
-struct FreeBlock {
-  FreeBlock* next;
-};
-
 struct Kept {
-  std::mutex mutex;  // Bullet runs on the game's thread; the lock only keeps stray users safe
-  std::array<FreeBlock*, kClasses> free{};
+  FreeLists<kClasses> blocks;
+  std::mutex mutex;  // guards the upstream functions and the installation
   std::atomic<size_t> upstreamAllocations{0};
   BulletMemory::AllocateFunction allocate = [](size_t size) { return std::malloc(size); };
   BulletMemory::FreeFunction release = [](void* memory) { std::free(memory); };
@@ -47,13 +44,8 @@ int ClassHeldBy(size_t usable) {
 
 void* Allocate(size_t size) {
   const int k = ClassFor(size);
-  if (k < kClasses) {
-    const std::lock_guard lock(g_kept.mutex);
-    if (FreeBlock* block = g_kept.free[k]) {
-      g_kept.free[k] = block->next;
-      return block;
-    }
-  }
+  if (k < kClasses)
+    if (void* block = g_kept.blocks.Take(k)) return block;
   g_kept.upstreamAllocations.fetch_add(1, std::memory_order_relaxed);
   return g_kept.allocate(k < kClasses ? kSmallest << k : size);
 }
@@ -67,10 +59,7 @@ void Release(void* memory) {
     g_kept.release(memory);
     return;
   }
-  const std::lock_guard lock(g_kept.mutex);
-  auto* block = static_cast<FreeBlock*>(memory);
-  block->next = g_kept.free[k];
-  g_kept.free[k] = block;
+  g_kept.blocks.Keep(k, memory);
 }
 }  // namespace
 
@@ -95,12 +84,7 @@ size_t BulletMemory::UpstreamAllocations() {
 }
 
 void BulletMemory::Trim() {
-  const std::lock_guard lock(g_kept.mutex);
-  for (FreeBlock*& head : g_kept.free)
-    while (FreeBlock* block = head) {
-      head = block->next;
-      g_kept.release(block);
-    }
+  g_kept.blocks.Drain([](void* block) { g_kept.release(block); });
 }
 
 }  // namespace engine
